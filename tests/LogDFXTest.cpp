@@ -1,0 +1,198 @@
+#include "support/LogDFX.h"
+#include "support/ExceptionDfx.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include "platform/WinApi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
+        lines.push_back(text.substr(start, at - start));
+    }
+    EXPECT_EQ(start, text.size()) << "a line without CR LF at the end";
+    return lines;
+}
+
+// Points the program's log at a file of the test's own for the test's length.
+class LogFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = DfxLog.FileName();
+        path_ = dir_ / "Quillmark.Log";
+        DfxLog.SetFileName(path_);
+        SetLastError(0);
+    }
+    void TearDown() override { DfxLog.SetFileName(saved_); }
+    TempDir dir_;
+    std::string path_;
+    std::string saved_;
+};
+
+} // namespace
+
+TEST(LogNames, FileAndLockNames) {
+    EXPECT_EQ("C:\\Tools\\Admin.Log", DfxLogFileNameFor("C:\\Tools\\Admin.exe"));
+    EXPECT_EQ("C:\\My.Tools\\admin.Log", DfxLogFileNameFor("C:\\My.Tools\\admin"));
+    EXPECT_EQ("/opt/quillmark/quillmark.Log", DfxLogFileNameFor("/opt/quillmark/quillmark"));
+    std::string name = DfxDefaultLogFileName();
+    EXPECT_EQ("/core_tests.Log", name.substr(name.rfind('/')));
+    EXPECT_EQ("c:.tools.admin.log", TDfxLog::LockNameFor("C:\\Tools\\Admin.Log"));
+}
+
+TEST_F(LogFile, LinesCarryTheLastErrorTextOnlyWhenThereIsOne) {
+    DfxLogError("Plain message");
+    SetLastError(ERROR_ACCESS_DENIED);
+    DfxLogErrorFmt("Error in %s = %s", "TDfxEnumNet.InternalEnumerate",
+                   "The network is unavailable.");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError())
+        << "logging changed the last error";
+    SetLastError(ERROR_BAD_NETPATH);
+    try {
+        DfxRaiseLastError();
+    } catch (const EErrorMessageException& e) {
+        EXPECT_STREQ("The network path was not found", e.what());
+    }
+    SetLastError(0);
+    try {
+        DfxRaiseErrorFmt("Dataset does not contain: %s", "MachineName");
+    } catch (const std::exception&) {
+        // caught and ignored: it has been logged all the same
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  "Plain message",
+                  "Error in TDfxEnumNet.InternalEnumerate = The network is unavailable. ERROR: "
+                  "Access is denied",
+                  "The network path was not found ERROR: The network path was not found",
+                  "Dataset does not contain: MachineName",
+              }),
+              Lines(ReadFile(path_)));
+}
+
+TEST_F(LogFile, FirstWriteOfARunEmptiesTheFileAndANewNameOpensAnother) {
+    testsupport::WriteFile(path_, "lines of an earlier run\r\n");
+    DfxLog.Close();
+    DfxLog.WriteLine("first");
+    DfxLog.WriteLine("second");
+    EXPECT_EQ("first\r\nsecond\r\n", ReadFile(path_));
+    std::string other = dir_ / "Other.Log";
+    DfxLog.SetFileName(other);
+    EXPECT_FALSE(DfxLog.Opened());
+    DfxLog.WriteLine("elsewhere");
+    EXPECT_EQ("elsewhere\r\n", ReadFile(other));
+    EXPECT_EQ("first\r\nsecond\r\n", ReadFile(path_));
+}
+
+TEST_F(LogFile, ItsOwnFailuresRaiseTheStandardException) {
+    TDfxLog unnamed;
+    try {
+        unnamed.WriteLine("x");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("No log file name specified.", e.what());
+    }
+    TDfxLog nowhere(dir_ / "missing/folder/x.Log");
+    try {
+        nowhere.WriteLine("x");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("LogDfx CreateFile, Error: The system cannot find the path specified",
+                     e.what());
+    }
+    // A time-out sets no error of its own: the text is that of the thread's previous error.
+    HANDLE held = CreateMutexA(nullptr, FALSE, TDfxLog::LockNameFor(path_).c_str());
+    DfxLog.WriteLine("opened");
+    std::atomic<bool> holding{false};
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+        WaitForSingleObject(held, INFINITE);
+        holding = true;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ReleaseMutex(held);
+    });
+    while (!holding) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DfxLog.SetLockWaitMs(50);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    try {
+        DfxLog.WriteLine("never written");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("LogDfx WaitForSingleObject, Error: The system cannot find the file specified",
+                     e.what());
+    }
+    DfxLog.SetLockWaitMs(1000);
+    done = true;
+    holder.join();
+    CloseHandle(held);
+    EXPECT_EQ("opened\r\n", ReadFile(path_));
+}
+
+TEST_F(LogFile, ThreadsAndProcessesAppendWholeLines) {
+    constexpr int kThreads = 8;
+    constexpr int kLines = 50;
+    DfxLog.WriteLine(
+        "start"); // this process's first write empties the file; the child's comes later
+    pid_t child =
+        testsupport::SpawnTest("LogChild.DISABLED_AppendsLines", {{"QUILLMARK_TEST_LOG", path_}});
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                DfxLogErrorFmt("thread %d line %d of a line long enough to be torn if writes mixed",
+                               t, i);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    ASSERT_TRUE(testsupport::ChildPassed(child));
+    std::set<std::string> seen;
+    for (const std::string& line : Lines(ReadFile(path_))) {
+        EXPECT_TRUE(line == "start" ||
+                    line.find(" of a line long enough to be torn if writes mixed") !=
+                        std::string::npos)
+            << line;
+        seen.insert(line);
+    }
+    // The child emptied the file at its first write; every line written after that is whole.
+    int fromChild = 0;
+    for (const std::string& line : seen) {
+        fromChild += line.rfind("child ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(kLines, fromChild);
+}
+
+// The other process of the test above.
+TEST(LogChild, DISABLED_AppendsLines) {
+    const char* path = std::getenv("QUILLMARK_TEST_LOG");
+    ASSERT_NE(nullptr, path);
+    DfxLog.SetFileName(path);
+    SetLastError(0);
+    for (int i = 0; i < 50; ++i) {
+        DfxLogErrorFmt("child line %d of a line long enough to be torn if writes mixed", i);
+    }
+}
