@@ -117,6 +117,10 @@ void TFrmSettings::FormCreate() {
 
 void TFrmSettings::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrmSettings::FormShow() {
     FShownEnumFile = edDefaultEnum->Text();
     FShownFolder = DefaultDirectoryEdit->Text();
     FShownAbortOnFailure = cbAbortOnFailure->isChecked();

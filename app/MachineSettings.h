@@ -36,6 +36,8 @@ protected:
 
 private:
     void FormCreate();
+    // Remembers the values shown, for Cancel.
+    void FormShow();
     void btnOkClick();
     void btnCancelClick();
 

@@ -269,8 +269,12 @@ void TBaseThreadCancelStatusPane::MouseLeft() {
 
 void TBaseThreadCancelStatusPane::hideEvent(QHideEvent* event) {
     TDfxStatusPane::hideEvent(event);
-    SetFrameStyle(TPaneFrameStyle::ButtonUp);
-    setEnabled(true);
+    // Only the pane's own hiding counts: a minimised or hidden window hides its
+    // children too, and that must not change their frames.
+    if (isHidden()) {
+        SetFrameStyle(TPaneFrameStyle::ButtonUp);
+        setEnabled(true);
+    }
 }
 
 void TThreadCancelStatusPane::Click() {

@@ -4,6 +4,7 @@
 #include "QtTextDfx.h"
 
 #include "engine/RegIniFileDfx.h"
+#include "platform/WinApi.h"
 #include "support/FormatDfx.h"
 
 #include <QApplication>
@@ -13,10 +14,12 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +99,31 @@ QIcon IconFor(TMsgDlgType type, const QStyle* style) {
     return {};
 }
 
+// The system sound of each message type.
+const char* SoundAlias(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return "SystemExclamation";
+    case TMsgDlgType::mtError:
+        return "SystemHand";
+    case TMsgDlgType::mtInformation:
+        return "SystemAsterisk";
+    case TMsgDlgType::mtConfirmation:
+        return "SystemQuestion";
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return ".Default";
+}
+
+// Plays without waiting; where the system has no sound for the alias, the
+// application beep stands in.
+void PlaySoundFor(TMsgDlgType type) {
+    if (!sndPlaySoundA(SoundAlias(type), SND_ASYNC | SND_ALIAS | SND_NODEFAULT)) {
+        QApplication::beep();
+    }
+}
+
 QString CountDownCaption(const std::string& title, int seconds) {
     return ToQt(DfxFormat("%s, time remaining: %d", title, seconds));
 }
@@ -118,7 +146,9 @@ SeamState& Seam() {
 TDfxMsgDialog::TDfxMsgDialog(QWidget* owner, const std::string& message, TMsgDlgType type,
                              TMsgDlgButtons buttons, int focusIndex, const std::string& caption,
                              uint32_t timeoutMs, bool hasStore, uint8_t flags)
-    : QDialog(owner), FType(type), FTimeoutMs(timeoutMs), FFlags(flags) {
+    : QDialog(nullptr), DialogFlags(flags), FOwner(owner), FType(type), FTimeoutMs(timeoutMs) {
+    // Owned by its caller, never by the owner window, which may go away while the
+    // question is open; the owner only keeps the dialog above it (ShowTimedModal).
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint |
                    ((flags & DFX_DLG_TOPMOST) != 0 ? Qt::WindowStaysOnTopHint : Qt::Widget));
@@ -167,7 +197,8 @@ TDfxMsgDialog::TDfxMsgDialog(QWidget* owner, const std::string& message, TMsgDlg
         bevel->setObjectName("Bevel");
         bevel->setFrameShape(QFrame::HLine);
         bevel->setFrameShadow(QFrame::Sunken);
-        bevel->setGeometry(ToQRect(layout.Bevel));
+        // A top-line bevel: only the upper edge of its rectangle is drawn.
+        bevel->setGeometry(layout.Bevel.Left, layout.Bevel.Top, layout.Bevel.Width, 2);
         FCheckBox = new QCheckBox(QString::fromLatin1(kSaveResponse), this);
         FCheckBox->setObjectName("CheckBox");
         FCheckBox->setGeometry(ToQRect(layout.CheckBox));
@@ -199,7 +230,7 @@ TDfxMsgDialog::TDfxMsgDialog(QWidget* owner, const std::string& message, TMsgDlg
         auto* button = new QPushButton(QString::fromLatin1(kButtons[kind].Caption), this);
         button->setObjectName(kButtons[kind].Name);
         button->setGeometry(ToQRect(layout.Buttons[static_cast<std::size_t>(shown)]));
-        button->setAutoDefault(false);
+        // A button that has the focus answers Enter, as on Windows.
         button->setDefault(kind == defaultKind);
         if (kind == cancelKind) {
             FCancelButton = button;
@@ -250,11 +281,7 @@ void TDfxMsgDialog::reject() {
 void TDfxMsgDialog::closeEvent(QCloseEvent* event) {
     event->ignore(); // the dialog goes away only with a result
     if (FModal) {
-        if (FCancelButton != nullptr) {
-            FCancelButton->click();
-        } else {
-            SetResult(mrCancel);
-        }
+        SetResult(mrCancel); // the close box cancels, whichever buttons are shown
     }
 }
 
@@ -285,14 +312,18 @@ int TDfxMsgDialog::ShowTimedModal() {
     if (isVisible() || !isEnabled() || FModal) {
         throw std::logic_error("Cannot make a visible window modal");
     }
-    QWidget* previous = QApplication::activeWindow();
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    if (FOwner != nullptr && FOwner->window()->windowHandle() != nullptr) {
+        create();
+        windowHandle()->setTransientParent(FOwner->window()->windowHandle());
+    }
     FModal = true;
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     setWindowModality(Qt::ApplicationModal);
     // Put back on every path, an exception in the loop included.
     struct Restore {
         TDfxMsgDialog* dialog;
-        QWidget* previous;
+        QPointer<QWidget> previous;
         ~Restore() {
             bool wasActive = QApplication::activeWindow() == dialog;
             dialog->hide();
@@ -305,9 +336,9 @@ int TDfxMsgDialog::ShowTimedModal() {
         }
     } restore{this, previous};
 
-    QApplication::beep(); // the platform has no named sound for each kind of message
+    PlaySoundFor(FType);
     show();
-    if ((FFlags & DFX_DLG_FOREGROUND) != 0 && previous == nullptr) {
+    if ((DialogFlags & DFX_DLG_FOREGROUND) != 0 && previous == nullptr) {
         raise();
         activateWindow();
     }
@@ -364,19 +395,25 @@ int DfxMessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons b
         seam.answers.pop_front();
         return answer;
     }
-    QWidget* active = QApplication::activeWindow();
-    std::unique_ptr<TDfxMsgDialog> dialog = CreateDfxMsgDialog(
-        active, message, type, buttons, focusIndex, caption, timeoutMs, store != nullptr, flags);
-    if (active != nullptr) {
-        dialog->move(active->frameGeometry().center() - dialog->rect().center());
+    // The remembered window comes back to the front on every path; it may have
+    // gone away meanwhile.
+    struct Reactivate {
+        QPointer<QWidget> window;
+        ~Reactivate() {
+            if (window != nullptr) {
+                window->activateWindow();
+            }
+        }
+    } active{QApplication::activeWindow()};
+    std::unique_ptr<TDfxMsgDialog> dialog =
+        CreateDfxMsgDialog(active.window, message, type, buttons, focusIndex, caption, timeoutMs,
+                           store != nullptr, flags);
+    if (active.window != nullptr) {
+        dialog->move(active.window->frameGeometry().center() - dialog->rect().center());
     }
     int result = dialog->ShowTimedModal();
     if (store != nullptr && dialog->SaveResponseChecked()) {
         store->WriteInteger(kStoreSection, caption, result);
-    }
-    dialog.reset();
-    if (active != nullptr) {
-        active->activateWindow();
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,9 @@ public:
 
     static void SetClock(TDfxClock clock); // nullptr: the steady clock
 
+    // Bit 0 (DFX_DLG_FOREGROUND), bit 1 (DFX_DLG_TOPMOST).
+    const uint8_t DialogFlags;
+
 signals:
     // The Help button was pressed; it does not close the dialog.
     void helpRequested();
@@ -103,10 +107,10 @@ private:
     void SetResult(int result);
     bool HasCountDown() const;
 
+    QPointer<QWidget> FOwner;
     std::string FTitle;
     TMsgDlgType FType;
     uint32_t FTimeoutMs;
-    uint8_t FFlags;
     QCheckBox* FCheckBox = nullptr;
     QPushButton* FFocusButton = nullptr;
     QPushButton* FCancelButton = nullptr;

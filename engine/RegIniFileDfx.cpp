@@ -38,9 +38,6 @@ int TRegIniFile::ReadInteger(const std::string& section, const std::string& iden
     if (!reg.OpenKeyReadOnly(SectionKey(section)) || !reg.ValueExists(ident)) {
         return fallback;
     }
-    if (reg.GetDataType(ident) == TRegDataType::Integer) {
-        return reg.ReadInteger(ident);
-    }
     int value = fallback;
     return DfxTryStrToInt(reg.ReadString(ident), value) ? value : fallback;
 }

@@ -16,7 +16,8 @@ public:
     // for a value that is not text.
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& fallback) const;
-    // A text that is a whole number, or a REG_DWORD; the default for a text that is not.
+    // A text that is a whole number; the default for a text that is not. Numbers
+    // are kept as text, so a value of another type raises as ReadString does.
     int ReadInteger(const std::string& section, const std::string& ident, int fallback) const;
     bool ReadBool(const std::string& section, const std::string& ident, bool fallback) const;
 

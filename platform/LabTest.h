@@ -25,6 +25,9 @@ void ProtectKey(const std::string& fullPath);
 // WSAStartup fails with this Windows Sockets code (0: it works).
 void FailWinsockStartup(int code);
 
+// The alias of the last system sound asked for (sndPlaySoundA), "" after Reset.
+std::string LastSoundAlias();
+
 // The last complaint about a malformed lab file ("file:line: what is wrong").
 std::string LastComplaint();
 // Loads every file of the lab and returns the first complaint, or "" when all are sound.

@@ -11,6 +11,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <mmsystem.h>
 #include <windows.h>
 #include <winnetwk.h>
 
@@ -380,6 +381,15 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 void WINAPI Sleep(DWORD dwMilliseconds);
+
+// ---- Sounds ------------------------------------------------------------------------
+
+typedef unsigned int UINT;
+#define SND_ASYNC 0x0001
+#define SND_NODEFAULT 0x0002
+#define SND_ALIAS 0x00010000
+// The lab has no sounds: it answers FALSE, and the caller beeps instead.
+BOOL WINAPI sndPlaySoundA(LPCSTR lpszSound, UINT fuSound);
 
 // ---- Windows Sockets 1.1: host names ------------------------------------------------
 

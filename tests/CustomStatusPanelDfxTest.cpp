@@ -140,3 +140,16 @@ TEST(ThreadCancelStatusPane, TheBusyCursorIsAnArrowOverTheButton) {
     EXPECT_EQ(Qt::WaitCursor, QGuiApplication::overrideCursor()->shape());
     QGuiApplication::restoreOverrideCursor();
 }
+
+TEST(ThreadCancelStatusPane, HidingThePaneRaisesItsFrameHidingItsWindowDoesNot) {
+    QWidget window;
+    auto* pane = new TThreadCancelStatusPane(&window);
+    window.show();
+    window.hide(); // minimised or closed: the pane keeps its frame
+    EXPECT_EQ(TPaneFrameStyle::Lowered, pane->FrameStyle());
+    window.show();
+    pane->setEnabled(false);
+    pane->hide();
+    EXPECT_EQ(TPaneFrameStyle::ButtonUp, pane->FrameStyle());
+    EXPECT_TRUE(pane->isEnabled());
+}

@@ -2,6 +2,7 @@
 #include "controls/MsgDialogLayoutDfx.h"
 
 #include "engine/RegIniFileDfx.h"
+#include "platform/LabTest.h"
 #include "support/LabBuilder.h"
 
 #include <QApplication>
@@ -133,6 +134,45 @@ TEST_F(MsgDialog, EnterAndEscapeBothAnswerTheFocusedSecondButton) {
     EXPECT_FALSE(DfxConfirmYesNo("Stop process?", "", 0, nullptr, 0));
     WhenShown([] { ShownDialog()->findChild<QPushButton*>("Yes")->click(); });
     EXPECT_TRUE(DfxConfirmYesNo("Stop process?", "", 0, nullptr, 0));
+}
+
+TEST_F(MsgDialog, EnterAnswersTheButtonThatHasTheFocusTheCloseBoxCancels) {
+    WhenShown([] {
+        auto* ok = ShownDialog()->findChild<QPushButton*>("OK");
+        ok->setFocus(); // the user tabbed to OK
+        QTest::keyClick(ok, Qt::Key_Return);
+    });
+    EXPECT_TRUE(DfxConfirmOkCancel("OK to delete the selected Items?", "", 0, nullptr, 0));
+    WhenShown([] { ShownDialog()->close(); });
+    EXPECT_EQ(mrCancel, DfxMessageDlg("Stop process?", TMsgDlgType::mtConfirmation,
+                                      DfxButtons({mbYes, mbNo}), 2, "", 0, nullptr, 0));
+}
+
+TEST_F(MsgDialog, TheOwnerGoingAwayDuringTheQuestionLeavesTheDialogAnswering) {
+    auto* owner = new QWidget;
+    owner->show();
+    owner->activateWindow();
+    QApplication::setActiveWindow(owner);
+    WhenShown([owner] {
+        delete owner;
+        QTimer::singleShot(0, qApp, [] { ShownDialog()->findChild<QPushButton*>("OK")->click(); });
+    });
+    EXPECT_TRUE(DfxConfirmOkCancel("OK to delete the selected Items?", "", 0, nullptr, 0));
+}
+
+TEST_F(MsgDialog, EachTypeAsksForItsSystemSound) {
+    const std::pair<TMsgDlgType, const char*> cases[] = {
+        {TMsgDlgType::mtWarning, "SystemExclamation"},
+        {TMsgDlgType::mtError, "SystemHand"},
+        {TMsgDlgType::mtInformation, "SystemAsterisk"},
+        {TMsgDlgType::mtConfirmation, "SystemQuestion"},
+        {TMsgDlgType::mtCustom, ".Default"},
+    };
+    for (const auto& [type, alias] : cases) {
+        WhenShown([] { ShownDialog()->findChild<QPushButton*>("OK")->click(); });
+        DfxMessageDlg("Sound", type, DfxButtons({mbOK}), 1, "", 0, nullptr, 0);
+        EXPECT_EQ(alias, lab::test::LastSoundAlias());
+    }
 }
 
 TEST_F(MsgDialog, ButtonsCarryTheirNamesCaptionsAndResults) {

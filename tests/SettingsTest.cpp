@@ -77,15 +77,22 @@ TEST_F(Settings, AbortOnFailureReadsAsAnInteger) {
 }
 
 TEST_F(Settings, AValueOfTheWrongTypeGivesTheReadError) {
-    TDfxRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kSettings, true));
-    reg.WriteInteger("DefaultFolder", 7);
-    TDfxMessageSeam::SetNextAnswer(mrOk);
-    TFrmSettings dialog;
-    EXPECT_EQ("Unable to read settings from Registry\n"
-              "HKEY_CURRENT_USER\\Software\\Tarvel Quillmark 1.0\\Settings\\",
-              TDfxMessageSeam::LastMessage());
-    EXPECT_EQ("", dialog.DefaultDirectoryEdit->Text());
+    // Every setting is text, the flag included: a number stored by hand is a read failure.
+    for (const char* name : {"DefaultFolder", "AbortOnFailure"}) {
+        lab.Write(); // a clean account
+        TDfxRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kSettings, true));
+        reg.WriteInteger(name, 7);
+        TDfxMessageSeam::Forget();
+        TDfxMessageSeam::SetNextAnswer(mrOk);
+        TFrmSettings dialog;
+        EXPECT_EQ("Unable to read settings from Registry\n"
+                  "HKEY_CURRENT_USER\\Software\\Tarvel Quillmark 1.0\\Settings\\",
+                  TDfxMessageSeam::LastMessage())
+            << name;
+        EXPECT_EQ("", dialog.DefaultDirectoryEdit->Text());
+        EXPECT_FALSE(dialog.cbAbortOnFailure->isChecked());
+    }
 }
 
 TEST_F(Settings, OkStoresCancelRestoresTheCloseBoxDoesNeither) {

@@ -24,6 +24,7 @@ std::set<std::string, FoldedLess> gConnections;
 std::set<std::string, FoldedLess> gProtectedKeys;
 std::set<std::string> gComplaintsPrinted;
 std::string gLastComplaint;
+std::string gLastSound;
 std::atomic<int> gRemoteConnects{0};
 std::atomic<int> gWinsockFault{0};
 
@@ -84,8 +85,14 @@ bool GetExtendedError(DWORD& code, std::string& text, std::string& provider) {
     return true;
 }
 
+void RecordSound(std::string alias) {
+    std::lock_guard lock(gStateMutex);
+    gLastSound = std::move(alias);
+}
+
 void ResetState() {
     std::lock_guard lock(gStateMutex);
+    gLastSound.clear();
     gConnections.clear();
     gProtectedKeys.clear();
     gComplaintsPrinted.clear();
@@ -107,6 +114,11 @@ void ProtectKey(const std::string& fullPath) {
 
 void FailWinsockStartup(int code) {
     gWinsockFault = code;
+}
+
+std::string LastSoundAlias() {
+    std::lock_guard lock(gStateMutex);
+    return gLastSound;
 }
 
 std::string LastComplaint() {

@@ -26,7 +26,9 @@ int WinsockStartupFault();
 void SetExtendedError(DWORD code, std::string text, std::string provider);
 bool GetExtendedError(DWORD& code, std::string& text, std::string& provider);
 
-// Forgets connections, counters, faults and complaints.
+void RecordSound(std::string alias);
+
+// Forgets connections, counters, faults, complaints and the last sound.
 void ResetState();
 
 } // namespace lab

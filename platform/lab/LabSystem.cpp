@@ -254,3 +254,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 void WINAPI Sleep(DWORD dwMilliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
 }
+
+BOOL WINAPI sndPlaySoundA(LPCSTR lpszSound, UINT /*fuSound*/) {
+    lab::RecordSound(lpszSound != nullptr ? lpszSound : "");
+    return FALSE;
+}
