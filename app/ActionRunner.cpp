@@ -10,7 +10,6 @@
 #include "engine/StopRequestDfx.h"
 #include "support/SysErrorDfx.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTimer>
@@ -27,7 +26,7 @@ const char* const kStopped = "Action stopped...";
 const char* const kStarted = "Action started...";
 const char* const kNoDefaultFolder = "Error: no default folder is set";
 
-std::atomic<int> gLiveWorkers{0};
+std::atomic<int> gWorkingWorkers{0}; // workers inside their run
 
 // How long closing the window waits for a stopped worker to finish its file.
 constexpr int kShutdownWaitMs = 3000;
@@ -62,30 +61,63 @@ std::string DfxActionErrorText(unsigned long code) {
 // ---- the link -------------------------------------------------------------------
 
 void TRunLink::Forget() {
-    FRunner = nullptr;
+    {
+        std::lock_guard lock(FMutex);
+        FForgotten = true;
+        FRunner = nullptr;
+    }
+    FAnswered.notify_all();
+}
+
+bool TRunLink::CallOnWindowThread(const std::function<void()>& call) {
+    auto answered = std::make_shared<bool>(false);
+    {
+        std::lock_guard lock(FMutex);
+        if (FForgotten) {
+            return false;
+        }
+    }
+    // Forget runs on the window's thread too, so it never comes between the
+    // check below and the call: `call` runs only while the worker still waits.
+    QMetaObject::invokeMethod(
+        this,
+        [this, answered, call] {
+            {
+                std::lock_guard lock(FMutex);
+                if (FForgotten) {
+                    return;
+                }
+            }
+            call();
+            {
+                std::lock_guard lock(FMutex);
+                *answered = true;
+            }
+            FAnswered.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(FMutex);
+    FAnswered.wait(lock, [&] { return *answered || FForgotten; });
+    return *answered;
 }
 
 TMachineJob TRunLink::Job(uint64_t generation, int index) {
-    return FRunner != nullptr ? FRunner->Job(generation, index) : TMachineJob{};
+    TMachineJob job;
+    CallOnWindowThread([&] { job = FRunner->Job(generation, index); });
+    return job;
 }
 
 void TRunLink::ExecuteStatus(uint64_t generation, const std::string& text) {
-    if (FRunner != nullptr) {
-        FRunner->ExecuteStatus(generation, text);
-    }
+    CallOnWindowThread([&] { FRunner->ExecuteStatus(generation, text); });
 }
 
 // ---- the worker -----------------------------------------------------------------
 
 TExecuteThread::TExecuteThread(std::shared_ptr<TRunLink> link, int count, uint64_t generation)
     : FLink(std::move(link)), FCount(count), FGeneration(generation),
-      FStop(std::make_unique<TDfxStopRequest>()) {
-    ++gLiveWorkers;
-}
+      FStop(std::make_unique<TDfxStopRequest>()) {}
 
-TExecuteThread::~TExecuteThread() {
-    --gLiveWorkers;
-}
+TExecuteThread::~TExecuteThread() = default;
 
 void TExecuteThread::RequestStop() {
     requestInterruption();
@@ -93,19 +125,16 @@ void TExecuteThread::RequestStop() {
 }
 
 void TExecuteThread::run() {
+    ++gWorkingWorkers;
     RunQueue();
+    --gWorkingWorkers;
 }
 
 void TExecuteThread::RunQueue() {
     for (int i = 0; i < FCount && !isInterruptionRequested(); ++i) {
         // The window's fields as they stand now: changes made during a run take
         // effect from the next machine on.
-        TMachineJob job;
-        TRunLink* link = FLink.get();
-        const uint64_t generation = FGeneration;
-        QMetaObject::invokeMethod(
-            link, [&job, link, generation, i] { job = link->Job(generation, i); },
-            Qt::BlockingQueuedConnection);
+        const TMachineJob job = FLink->Job(FGeneration, i);
         if (!job.Valid || isInterruptionRequested()) {
             return;
         }
@@ -166,12 +195,8 @@ void TExecuteThread::SendStatus(bool error, const std::string& text) {
     GAbortOnFailure = FJob.AbortOnFailure;
     GItemIndex = FIndex;
     GStatusError = error;
-    TRunLink* link = FLink.get();
-    const uint64_t generation = FGeneration;
     // WM_EXECUTE_STATUS: the worker waits until the window has handled it.
-    QMetaObject::invokeMethod(
-        link, [link, generation, text] { link->ExecuteStatus(generation, text); },
-        Qt::BlockingQueuedConnection);
+    FLink->ExecuteStatus(FGeneration, text);
 }
 
 // ---- the runner ------------------------------------------------------------------
@@ -189,17 +214,16 @@ TActionRunner::~TActionRunner() {
         FExecuteThread->RequestStop();
         FExecuteThread = nullptr;
     }
-    // Give stopped workers a moment to finish the file they are at; answer their
-    // messages meanwhile, since they wait for them.
+    // Give stopped workers a moment to finish the file they are at. They wait for
+    // nothing from this thread any more, so no event is handled meanwhile.
     QDeadlineTimer deadline(kShutdownWaitMs);
     while (WorkersStillRunning() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
 }
 
 bool TActionRunner::WorkersStillRunning() {
-    return gLiveWorkers.load() > 0;
+    return gWorkingWorkers.load() > 0;
 }
 
 bool TActionRunner::CheckQueueNotEmpty() {
@@ -292,13 +316,14 @@ void TActionRunner::ThreadDone(TExecuteThread* thread) {
     FWindow.SetStatusPaneHint(kStopped);
 }
 
-TMachineJob TActionRunner::Job(uint64_t generation, int index) const {
+TMachineJob TActionRunner::Job(uint64_t generation, int index) {
     TRudListView* queue = FWindow.MachineQueue();
     if (generation != FGeneration || index >= queue->Count()) {
         return {};
     }
     TMachineJob job;
     job.Valid = true;
+    FRunningItem = index; // from now on a Stop marks this machine
     job.MachineName = queue->Item(index).Caption;
     job.DefaultFolder = FWindow.DefaultFolder();
     job.AbortOnFailure = FWindow.AbortOnFailure();

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,12 +51,22 @@ class TRunLink final : public QObject {
     Q_OBJECT
 public:
     explicit TRunLink(TActionRunner* runner) : FRunner(runner) {}
+    // On the window's thread, when the runner goes: workers waiting for an answer
+    // are let go, and every later call answers that the run is over.
     void Forget();
+    // On a worker: each runs on the window's thread while the worker waits.
     TMachineJob Job(uint64_t generation, int index);
     void ExecuteStatus(uint64_t generation, const std::string& text);
 
 private:
-    TActionRunner* FRunner;
+    // Runs `call` on the window's thread and waits for it; false, without
+    // running it, once the runner is gone.
+    bool CallOnWindowThread(const std::function<void()>& call);
+
+    TActionRunner* FRunner; // read and written on the window's thread only
+    std::mutex FMutex;
+    std::condition_variable FAnswered;
+    bool FForgotten = false;
 };
 
 // The worker: RunQueue runs the action over items 0 to count - 1.
@@ -99,7 +111,8 @@ class TActionRunner final : public QObject {
 
 public:
     explicit TActionRunner(IExecuteWindow& window, QObject* parent = nullptr);
-    // Stops a run still going and gives its worker a moment to end.
+    // Stops a run still going and gives its worker a moment to end, without
+    // calling back into the window, which may be going away too.
     ~TActionRunner() override;
 
     void tbStartChangeClick();
@@ -112,12 +125,12 @@ public:
     // The status texts, as the queue shows them.
     static const char* const kRestoreFailed;
 
-    // Whether a worker of a stopped run still works on its machine.
+    // Whether a worker, of this run or of a stopped one, still works on its machine.
     static bool WorkersStillRunning();
 
 private:
     friend class TRunLink;
-    TMachineJob Job(uint64_t generation, int index) const;
+    TMachineJob Job(uint64_t generation, int index);
     void ExecuteStatus(uint64_t generation, const std::string& text);
     void ProcessDone();
     void ThreadDone(TExecuteThread* thread);

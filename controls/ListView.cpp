@@ -6,6 +6,7 @@
 #include "engine/RegistryDfx.h"
 #include "support/DataSetDfx.h"
 #include "support/ExceptionDfx.h"
+#include "support/FileWriteDfx.h"
 #include "support/StrUtilsDfx.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -27,6 +27,8 @@
 namespace {
 
 const QString kMimeType = QStringLiteral("application/x-quillmark-listitems");
+// Widths read back from the registry beyond this are not taken.
+constexpr int kMaxColumnWidth = 10000;
 
 const std::string& TextOf(const TListItem& item, int column) {
     static const std::string empty;
@@ -384,22 +386,7 @@ void TRudListView::LoadFromFile(const std::string& fileName, bool append) {
 
 void TRudListView::SaveToFile(const std::string& fileName) const {
     // Written beside and then renamed over the old file: a failure never leaves a torn file.
-    const std::string temp = fileName + ".tmp";
-    const std::string bytes = SaveToStream();
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.good()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw std::runtime_error(DfxFormat("Cannot create file %s", fileName));
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, fileName, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    if (!DfxWriteFileReplacing(fileName, SaveToStream())) {
         throw std::runtime_error(DfxFormat("Cannot create file %s", fileName));
     }
 }
@@ -616,8 +603,9 @@ void TRudListView::HeaderClicked(int column) {
 
 void TRudListView::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-    const bool plain =
-        event->modifiers() == Qt::NoModifier && QApplication::mouseButtons() == Qt::NoButton;
+    // The Delete key of the keypad is the same key.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                       QApplication::mouseButtons() == Qt::NoButton;
     using Action = void (TRudListView::*)();
     TInternalActionEvent* handler = nullptr;
     Action action = nullptr;
@@ -648,6 +636,9 @@ void TRudListView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TRudListView::DragOverFrom(QObject* source) const {
+    if (FEditingLocked) {
+        return false; // nothing is dropped into a list that a run works through
+    }
     if (!DragAcceptRudListviewOnly) {
         bool accept = false;
         if (OnDragOver) {
@@ -656,7 +647,7 @@ bool TRudListView::DragOverFrom(QObject* source) const {
         return accept;
     }
     const auto* list = qobject_cast<const TRudListView*>(source);
-    return list != nullptr && list != this && list->SelectedCount() > 0 && !FEditingLocked;
+    return list != nullptr && list != this && list->SelectedCount() > 0;
 }
 
 void TRudListView::dragEnterEvent(QDragEnterEvent* event) {
@@ -723,6 +714,9 @@ void TRudListView::SaveColumnWidths() {
     const std::size_t sep = key.rfind('\\');
     const std::string parent = sep == std::string::npos ? std::string() : key.substr(0, sep);
     const std::string last = sep == std::string::npos ? key : key.substr(sep + 1);
+    if (last.empty()) {
+        return; // no key of its own: deleting "" would empty the parent key
+    }
     const std::string root = parent.empty() || parent[0] == '\\' ? parent : "\\" + parent;
     TDfxRegistry reg;
     if (!reg.OpenKey(root, true) || !reg.DeleteKeyTree(last)) {
@@ -753,6 +747,9 @@ void TRudListView::Loaded() {
                 return;
             }
             const int width = reg.ReadInteger("width");
+            if (width <= 0 || width > kMaxColumnWidth) {
+                continue; // not a width a column can have
+            }
             for (int i = 0; i < ColumnCount(); ++i) {
                 if (DfxSameText(Column(i).Caption, name)) {
                     SetColumnWidth(i, width);

@@ -1,8 +1,8 @@
 #include "IniFileDfx.h"
 
+#include "FileWriteDfx.h"
 #include "StrUtilsDfx.h"
 
-#include <filesystem>
 #include <fstream>
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
@@ -87,22 +87,5 @@ std::string TIniFile::Format(const std::vector<TSection>& sections) {
 }
 
 bool TIniFile::UpdateFile() const {
-    std::string temp = FFileName + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << Format(FSections);
-        if (!out.good()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, FFileName, ec); // replaces the old file, also on Windows
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return DfxWriteFileReplacing(FFileName, Format(FSections));
 }

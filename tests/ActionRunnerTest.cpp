@@ -234,3 +234,39 @@ TEST_F(Runner, ClosingDuringARunEndsPromptly) {
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(WaitFor([] { return !TActionRunner::WorkersStillRunning(); }, 2000));
 }
+
+TEST_F(Runner, StoppedAndThenClosedTheRunnerTouchesTheWindowNoMore) {
+    Joe("SLOW").FileDelay(50);
+    for (int i = 0; i < 40; ++i) {
+        lab.Machine("SLOW").File(kFavorites + "\\Site" + std::to_string(i) + ".url", "x");
+    }
+    lab.Write();
+    Queue({"SLOW", "SLOW"});
+    runner->tbStartChangeClick();
+    ASSERT_TRUE(WaitFor([&] { return window.Queue->Item(0).SubItems[0].Text == "Processing..."; }));
+    runner->tbStopChangeClick(); // posts its end-of-run work to the window
+    window.Hint = "closing";
+    const int updates = window.CommandStateUpdates;
+    const int progress = window.Progress;
+    runner.reset(); // the window closes before that work came round
+    testsupport::WaitFor([] { return false; }, 300);
+    EXPECT_EQ("closing", window.Hint);
+    EXPECT_EQ(updates, window.CommandStateUpdates);
+    EXPECT_EQ(progress, window.Progress);
+    EXPECT_TRUE(WaitFor([] { return !TActionRunner::WorkersStillRunning(); }, 2000));
+}
+
+TEST(ActionErrorText, TheEnginesOwnCodesReadShortOthersAsTheSystemSays) {
+    const std::pair<unsigned long, const char*> cases[] = {
+        {1245, "Error: no user is logged on"},
+        {1203, "Error: the Favorites folder is not set"},
+        {1016, "Error: the registry cannot be read"},
+        {1008, "Error: the folder path holds an unknown token"},
+        {123, "Error: invalid machine name"},
+        {161, "Error: the Favorites folder is not on a local drive"},
+        {5, "Error: Access is denied."},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(text, DfxActionErrorText(code)) << code;
+    }
+}

@@ -81,7 +81,7 @@ TEST_F(Queue, DeletingAsksFirst) {
     EXPECT_EQ("OK to delete the selected Items?", TDfxMessageSeam::LastMessage());
     EXPECT_EQ(4, list.Count());
     TDfxMessageSeam::SetNextAnswer(mrOk);
-    QTest::keyClick(&list, Qt::Key_Delete);
+    QTest::keyClick(&list, Qt::Key_Delete, Qt::KeypadModifier); // the keypad's Delete key
     EXPECT_EQ((std::vector<std::string>{"PC1", "PC4"}), Captions());
 
     // An event that says it handled the key keeps the built-in action from running.
@@ -116,12 +116,15 @@ TEST_F(Queue, SortingTogglesEachColumnsDirection) {
     list.SortByColumn(8);
     EXPECT_EQ((std::vector<std::string>{"PC4", "PC3", "PC2", "PC1"}), Captions())
         << "past the eighth: nothing";
+    emit list.header()->sectionClicked(1); // a click on a header sorts as the list does
+    EXPECT_TRUE(list.SortDescending(1));
+    EXPECT_EQ("PC2", list.Item(0).Caption);
     int clicked = -1;
     list.OnColumnClick = [&](TRudListView*, int column) { clicked = column; };
     list.OnCompare = [](const TListItem&, const TListItem&, int) { return 0; };
     emit list.header()->sectionClicked(0);
     EXPECT_EQ(0, clicked);
-    EXPECT_EQ("PC4", list.Item(0).Caption) << "with a compare event the list does not sort itself";
+    EXPECT_EQ("PC2", list.Item(0).Caption) << "with a compare event the list does not sort itself";
 }
 
 TEST_F(Queue, CheckBoxEventsOutsideUpdateBrackets) {
@@ -182,6 +185,14 @@ TEST_F(Queue, NothingChangesItsItemsWhileARunIsGoingOn) {
     QApplication::clipboard()->setText("IMAGEINDEX:2,CAPTION:PC9,\r\n");
     QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
     list.SortByColumn(0);
+    TRudListView other;
+    other.AddColumn("Machine", 100);
+    other.AddItem(Machine("X1"));
+    other.SetSelected(0, true);
+    list.OnDragOver = [](TRudListView*, QObject*, bool& accept) { accept = true; };
+    EXPECT_FALSE(list.DragOverFrom(&other)) << "not even when the owner would take the drop";
+    list.DragAcceptRudListviewOnly = true;
+    EXPECT_FALSE(list.DragOverFrom(&other));
     EXPECT_THROW(list.AddItem(Machine("PC5")), std::logic_error);
     EXPECT_THROW(list.LoadFromStream(list.SaveToStream(), false), std::logic_error);
     EXPECT_EQ((std::vector<std::string>{"PC1", "PC2", "PC3", "PC4"}), Captions());
@@ -275,4 +286,27 @@ TEST(QueueColumns, WidthsKeptInTheRegistry) {
     again.Loaded();
     EXPECT_EQ(210, again.Column(0).Width);
     EXPECT_EQ(777, again.Column(1).Width);
+
+    // What a hand-edited registry gives is checked: a width no column can have is not taken.
+    TDfxRegistry edit;
+    ASSERT_TRUE(edit.OpenKey("\\Software\\Tarvel Quillmark 1.0\\Columns\\Queue\\Machine", false));
+    edit.WriteInteger("width", -50);
+    again.Loaded();
+    EXPECT_EQ(210, again.Column(0).Width);
+}
+
+TEST(QueueColumns, AKeyNameWithoutAKeyOfItsOwnDeletesNothing) {
+    testsupport::LabBuilder lab;
+    lab.Write();
+    TDfxRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Tarvel Quillmark 1.0\\Settings", true));
+    reg.WriteString("DefaultFolder", "C:\\Backups");
+    for (const char* name : {"\\", "\\\\"}) {
+        TRudListView list;
+        list.AddColumn("Machine", 210);
+        list.RegistryKeyName = name;
+        list.StoreToRegistry = true;
+    }
+    EXPECT_TRUE(reg.OpenKeyReadOnly("\\Software\\Tarvel Quillmark 1.0\\Settings"));
+    EXPECT_TRUE(reg.ValueExists("DefaultFolder"));
 }
