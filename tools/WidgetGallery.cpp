@@ -1,0 +1,140 @@
+// Shows each of the program's windows once, filled as a user would see it, and
+// saves a picture of each into the folder given on the command line, so that a
+// developer can look at them (run it under Xvfb: scripts/screenshots.sh).
+#include "app/MachineSettings.h"
+#include "controls/CustomStatusPanelDfx.h"
+#include "controls/DialogsDFX.h"
+#include "controls/ListView.h"
+#include "controls/MachineImagesDfx.h"
+#include "discovery/EnumNetworkDfx.h"
+#include "discovery/MachineAddMachinesFrm.h"
+#include "discovery/MachineEnumByDomainNameFrm.h"
+#include "discovery/NetRegConnectFrm.h"
+#include "discovery/TreeViewDfx.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString gOutDir;
+
+void Snap(QWidget* widget, const QString& name) {
+    widget->show();
+    widget->raise();
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    QString path = QDir(gOutDir).filePath(name + ".png");
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+    }
+    std::printf("%s (%dx%d)\n", qPrintable(path), widget->width(), widget->height());
+    widget->hide();
+}
+
+void SnapMessage(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                 int focusIndex, const std::string& caption, uint32_t timeoutMs, bool hasStore,
+                 const QString& name) {
+    auto dialog = CreateDfxMsgDialog(nullptr, message, type, buttons, focusIndex, caption,
+                                     timeoutMs, hasStore, 0);
+    Snap(dialog.get(), name);
+}
+
+std::vector<QIcon> MachineImages() {
+    std::vector<QIcon> images;
+    for (int i = 0; i < kDfxMachineImageCount; ++i) {
+        images.push_back(DfxMachineImage(i));
+    }
+    return images;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quillmark");
+    gOutDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(gOutDir);
+
+    TFrmSettings settings;
+    Snap(&settings, "settings");
+
+    SnapMessage("OK to delete the selected Items?", TMsgDlgType::mtConfirmation,
+                DfxButtons({mbOK, mbCancel}), 2, "", 0, false, "confirm-delete");
+    SnapMessage("Stop process?", TMsgDlgType::mtConfirmation, DfxButtons({mbYes, mbNo}), 2, "", 0,
+                false, "confirm-stop");
+    SnapMessage("The machine list could not be read: the file is not a machine list.",
+                TMsgDlgType::mtError, DfxButtons({mbOK}), 1, "", 10000, true, "error-countdown");
+    SnapMessage("All buttons", TMsgDlgType::mtWarning, 0x07FF, 1, "", 0, false, "all-buttons");
+
+    QWidget bar;
+    auto* layout = new QHBoxLayout(&bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* progress = new TCustomDrawStatusPane(&bar);
+    progress->SetCaption("Processing: <RED>\\\\10.0.0.1</RED> (3 of 254)");
+    auto* cancel = new TThreadCancelStatusPane(&bar);
+    cancel->SetCaption("12 records");
+    cancel->SetShowButton(true);
+    auto* plain = new TThreadCancelStatusPane(&bar);
+    plain->SetCaption("12 records");
+    layout->addWidget(progress, 1);
+    layout->addWidget(cancel);
+    layout->addWidget(plain);
+    bar.resize(600, bar.sizeHint().height());
+    Snap(&bar, "status-panes");
+
+    TRudListView queue;
+    queue.AddColumn("Machine", 200);
+    queue.AddColumn("Information", 300);
+    queue.SetSmallImages(MachineImages());
+    const char* rows[][2] = {{"ALPHA-PC01", "Done"},
+                             {"ALPHA-PC02", "Error: no user is logged on"},
+                             {"BETA-WS07", "Processing..."},
+                             {"GAMMA-01", ""}};
+    for (auto& row : rows) {
+        TListItem item;
+        item.Caption = row[0];
+        item.ImageIndex = std::string(row[1]).starts_with("Error") ? 3 : 2;
+        item.SubItems.push_back({row[1], -1});
+        queue.AddItem(item);
+    }
+    queue.SetSelected(2, true);
+    queue.resize(520, 200);
+    Snap(&queue, "queue");
+
+    TDfxTreeView tree;
+    TDfxEnumNet enumNet;
+    enumNet.Enumerate(2);
+    enumNet.FillTreeView(&tree, 0, 1, 2);
+    tree.expandAll();
+    tree.resize(280, 480);
+    Snap(&tree, "machine-tree");
+
+    QTreeWidgetItem* machine = nullptr;
+    for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) {
+        if (DfxNodeLevel(*it) == 2) {
+            machine = *it;
+            break;
+        }
+    }
+    TMachineAddMachinesForm add;
+    add.InitFromTree(&tree, machine);
+    add.Memo1->setPlainText("NEWPC01\nNEWPC02");
+    Snap(&add, "add-machines");
+
+    TMachineEnumByDomainNameForm domain;
+    domain.InitFromTree(&tree, nullptr);
+    Snap(&domain, "enum-by-domain");
+
+    TNetRegConnectForm connect;
+    Snap(&connect, "connect");
+    return 0;
+}
