@@ -124,6 +124,17 @@ void PlaySoundFor(TMsgDlgType type) {
     }
 }
 
+// Messages may quote what a file held; a box shows the start of a very long one,
+// since laying out megabytes of text would hold the window up for minutes.
+constexpr std::size_t kMaxShownMessage = 2000;
+
+QString ShownMessage(const std::string& message) {
+    if (message.size() <= kMaxShownMessage) {
+        return ToQt(message);
+    }
+    return ToQt(message.substr(0, kMaxShownMessage)) + QStringLiteral("...");
+}
+
 QString CountDownCaption(const std::string& title, int seconds) {
     return ToQt(DfxFormat("%s, time remaining: %d", title, seconds));
 }
@@ -163,7 +174,7 @@ TDfxMsgDialog::TDfxMsgDialog(QWidget* owner, const std::string& message, TMsgDlg
                              ? QGuiApplication::primaryScreen()->geometry()
                              : QRect(0, 0, 1024, 768);
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const QString text = ToQt(message);
+    const QString text = ShownMessage(message);
     const QRect textRect = fm.boundingRect(QRect(0, 0, screen.width() / 2, 0),
                                            Qt::TextWordWrap | Qt::TextExpandTabs, text);
     const QIcon icon = IconFor(type, style());

@@ -6,6 +6,7 @@
 #include "controls/QtTextDfx.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,26 +16,7 @@
 
 namespace {
 
-// A memo that turns typed letters a to z into capitals, as machine names are
-// written; pasted text stays as it is.
-class TCapitalsMemo final : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const QString text = event->text();
-        if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) {
-            QKeyEvent upper(event->type(), event->key(), event->modifiers(), text.toUpper(),
-                            event->isAutoRepeat(), static_cast<quint16>(event->count()));
-            QPlainTextEdit::keyPressEvent(&upper);
-            event->setAccepted(upper.isAccepted());
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-};
-
+// The letters a to z as capitals; every other character as it is.
 QString NameKey(const QString& name) {
     QString key = name;
     for (QChar& c : key) {
@@ -44,6 +26,38 @@ QString NameKey(const QString& name) {
     }
     return key;
 }
+
+// A memo that turns typed letters a to z into capitals, as machine names are
+// written, whether they come from the keyboard or an input method; pasted text
+// stays as it is.
+class TCapitalsMemo final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString text = event->text();
+        if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) {
+            QKeyEvent upper(event->type(), event->key(), event->modifiers(), NameKey(text),
+                            event->isAutoRepeat(), static_cast<quint16>(event->count()));
+            QPlainTextEdit::keyPressEvent(&upper);
+            event->setAccepted(upper.isAccepted());
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (event->commitString().isEmpty()) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent upper(event->preeditString(), event->attributes());
+        upper.setCommitString(NameKey(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&upper);
+        event->setAccepted(upper.isAccepted());
+    }
+};
 
 } // namespace
 

@@ -160,6 +160,16 @@ TEST_F(MsgDialog, TheOwnerGoingAwayDuringTheQuestionLeavesTheDialogAnswering) {
     EXPECT_TRUE(DfxConfirmOkCancel("OK to delete the selected Items?", "", 0, nullptr, 0));
 }
 
+TEST_F(MsgDialog, AVeryLongMessageShowsItsStart) {
+    const std::string item(1000000, 'x'); // a bad line of a file, quoted in the message
+    auto dialog = CreateDfxMsgDialog(nullptr, "Invalid level (2) for item \"" + item + "\"",
+                                     TMsgDlgType::mtError, DfxButtons({mbOK}), 1, "", 0, false, 0);
+    const QString shown = dialog->findChild<QLabel*>("Message")->text();
+    EXPECT_TRUE(shown.startsWith("Invalid level (2) for item \"xxx"));
+    EXPECT_TRUE(shown.endsWith("xxx..."));
+    EXPECT_EQ(2003, shown.size());
+}
+
 TEST_F(MsgDialog, EachTypeAsksForItsSystemSound) {
     const std::pair<TMsgDlgType, const char*> cases[] = {
         {TMsgDlgType::mtWarning, "SystemExclamation"},

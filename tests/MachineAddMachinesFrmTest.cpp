@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,11 +128,14 @@ TEST_F(AddMachines, ReusesNodesWhatEverTheirCaseAndAddsEachNameOnce) {
         QTest::keyClicks(d->Memo1, " ws-3"); // blanks around a name stay
         QKeyEvent eAcute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)));
         QApplication::sendEvent(d->Memo1, &eAcute); // a letter beyond z stays as typed
+        QInputMethodEvent composed;
+        composed.setCommitString("x"); // from an input method: typed too
+        QApplication::sendEvent(d->Memo1, &composed);
         QTest::keyClicks(d->Memo1, " ");
         QTest::keyClick(d->Memo1, Qt::Key_Return);
         QApplication::clipboard()->setText("pasted-pc\r\npc2");
         d->Memo1->paste(); // pasted letters stay as they are
-        EXPECT_EQ("PC1\nPC2\nPC2\n   \n\n WS-3\xe9 \npasted-pc\npc2",
+        EXPECT_EQ("PC1\nPC2\nPC2\n   \n\n WS-3\xe9X \npasted-pc\npc2",
                   FromQt(d->Memo1->toPlainText()));
         QTest::keyClick(d->btOK, Qt::Key_Space);
     });
@@ -139,7 +143,7 @@ TEST_F(AddMachines, ReusesNodesWhatEverTheirCaseAndAddsEachNameOnce) {
         ShowAddMachinesDialog(DfxFormClass<TMachineAddMachinesForm>(), nullptr, &tree_, nullptr));
     EXPECT_TRUE(driver->Ran());
     EXPECT_EQ(testsupport::CrLfLines({"Microsoft Windows Network", "\tCORP", "\t\tPC1", "\t\tPC2",
-                                      "\t\t WS-3\xe9 ", "\t\tpasted-pc"}),
+                                      "\t\t WS-3\xe9X ", "\t\tpasted-pc"}),
               DfxEnumText(&tree_));
 }
 

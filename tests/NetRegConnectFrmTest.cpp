@@ -122,6 +122,26 @@ TEST_F(OpenConnection, AStoppedRegistryAfterGoodCredentialsGivesTheTwoLineText) 
     EXPECT_TRUE(DfxCloseMachineConnection("HB-FRONT01")); // the network connection stayed
 }
 
+TEST_F(OpenConnection, ThePasswordFieldIsEmptyOnceTheDialogIsDone) {
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        TNetRegConnectForm form;
+        auto driver = WhenModal<TNetRegConnectForm>([ok](TNetRegConnectForm* d) {
+            Type(d, kUser, kPassword);
+            QTest::mouseClick(ok ? d->btOK : d->btCancel, Qt::LeftButton);
+        });
+        HKEY key = nullptr;
+        EXPECT_EQ(ok ? DFX_CONNECTED : DFX_CONNECT_CANCELLED,
+                  form.ConnectWithCredentials("HB-SECURE", HKEY_LOCAL_MACHINE, &key));
+        EXPECT_TRUE(driver->Ran());
+        EXPECT_TRUE(form.edPassword->text().isEmpty());
+        if (key != nullptr) {
+            RegCloseKey(key);
+        }
+        DfxCloseMachineConnection("HB-SECURE");
+    }
+}
+
 TEST(NetRegConnectForm, LooksAndBehavesAsACredentialsDialog) {
     TNetRegConnectForm form;
     EXPECT_EQ("Connect", form.windowTitle());

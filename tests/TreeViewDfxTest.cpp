@@ -84,6 +84,7 @@ TEST_F(Tree, ABadLineStopsTheLoadAndKeepsTheNodesBeforeIt) {
     EXPECT_EQ("Invalid level (3) for item \"deep\"",
               DfxLoadEnumText(&tree_, testsupport::CrLfLines({"A", "\tB", "\t\t\tdeep", "C"})));
     EXPECT_EQ(testsupport::CrLfLines({"A", "\tB"}), DfxEnumText(&tree_));
+    EXPECT_TRUE(tree_.updatesEnabled()) << "repainting resumes after the error";
     EXPECT_EQ("Invalid level (2) for item \"PC1\"",
               DfxLoadEnumText(&tree_, testsupport::CrLfLines({"\tCORP", "\t\tPC1"})));
     EXPECT_EQ(testsupport::CrLfLines({"CORP"}), DfxEnumText(&tree_));
