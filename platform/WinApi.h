@@ -11,8 +11,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <mmsystem.h>
 #include <windows.h>
+// These need windows.h before them.
+#include <mmsystem.h>
 #include <winnetwk.h>
 
 // Functions the executable exports by name (found again with GetProcAddress).
