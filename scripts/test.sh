@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Qt-free layers under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Qt layers headless, and the Qt-free layers
-# cross-compiled for Windows against the real Windows headers.
+# Builds and runs every test: all of them under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the widgets headless), again in a plain build with
+# the benchmark programs, and the Qt-free layers cross-compiled for Windows
+# against the real Windows headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
@@ -12,12 +13,12 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== Qt-free layers with AddressSanitizer and UBSan"
+echo "== Everything with AddressSanitizer and UBSan (widgets headless)"
 cmake --preset asan >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-echo "== Everything, with the Qt layers (headless) and the benchmark programs"
+echo "== Everything again in a plain build, with the benchmark programs"
 cmake --preset dev >/dev/null
 cmake --build build/dev -j "$jobs"
 ctest --test-dir build/dev --output-on-failure -j "$jobs"
