@@ -178,10 +178,14 @@ TEST(LabNetwork, AccountLookUpFollowsTheBufferProtocolAndTheSearchOrder) {
             EXPECT_EQ(static_cast<DWORD>(ERROR_NONE_MAPPED), GetLastError());
         }
     }
-    EXPECT_FALSE(LookUp("NOSUCHPC", "joe", sid, domain, use));
-    EXPECT_EQ(static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), GetLastError());
-    EXPECT_FALSE(LookUp("GONE", "joe", sid, domain, use));
-    EXPECT_EQ(static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), GetLastError());
+    // A folder a name that climbs out of machines/ would reach.
+    testsupport::WriteFile(lab.Root() + "/machine.json", "not a description");
+    for (const char* system : {"NOSUCHPC", "GONE", "\\\\..", "\\\\../..", "PC1/..", "PC1:"}) {
+        SCOPED_TRACE(system);
+        EXPECT_FALSE(LookUp(system, "joe", sid, domain, use));
+        EXPECT_EQ(static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), GetLastError());
+    }
+    EXPECT_EQ("", lab::test::LastComplaint());
 }
 
 TEST(LabNetwork, SidPartsAsWindowsLaysThemOut) {

@@ -44,23 +44,47 @@ TEST_F(LabRegistry, MachineFaultsGiveTheirWindowsCodes) {
     lab.Machine("NOSVC").RegistryStopped();
     lab.Machine("SECURE").Credentials("CORP\\admin", "s3cret");
     lab.Write();
+    // What a name that climbs out of machines/ would find.
+    for (const char* outside : {"/C/x", "/machines/C/x", "/../C/x"}) {
+        WriteFile(lab.Root() + outside, "outside");
+    }
     struct Case {
         const char* machine;
-        LONG code;
+        LONG registry;  // RegConnectRegistryA
+        DWORD files;    // GetFileAttributesA of \\machine\C$\x
+        DWORD connects; // WNetAddConnection2A without credentials
     } cases[] = {
-        {"\\\\PC1", ERROR_SUCCESS},         {"pc1", ERROR_SUCCESS},
-        {"\\\\NOWHERE", ERROR_BAD_NETPATH}, {"\\\\GONE", ERROR_BAD_NETPATH},
-        {"\\\\NOSVC", ERROR_BAD_NETPATH},   {"\\\\SECURE", ERROR_ACCESS_DENIED},
-        {"\\\\PC1\\C$", ERROR_BAD_NETPATH},
+        {"\\\\PC1", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        {"pc1", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        {"\\\\NOWHERE", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\GONE", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\NOSVC", ERROR_BAD_NETPATH, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        {"\\\\SECURE", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_LOGON_FAILURE},
+        {"\\\\PC1\\C$", ERROR_BAD_NETPATH, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        // Names that are no machine's.
+        {"\\\\.", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\..", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\../..", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\PC1:", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\PC1\t", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
         HKEY key = nullptr;
-        EXPECT_EQ(c.code, Connect(c.machine, HKEY_LOCAL_MACHINE, key));
+        EXPECT_EQ(c.registry, Connect(c.machine, HKEY_LOCAL_MACHINE, key));
         if (key != nullptr) {
             RegCloseKey(key);
         }
+        std::string name = c.machine;
+        name = name.substr(name.find_first_not_of('\\'));
+        std::string file = "\\\\" + name.substr(0, name.find('\\')) + "\\C$\\x";
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+        EXPECT_EQ(c.files, GetLastError());
+        NETRESOURCEA resource{};
+        resource.lpRemoteName = const_cast<char*>(c.machine);
+        EXPECT_EQ(c.connects, WNetAddConnection2A(&resource, nullptr, nullptr, 0));
     }
+    EXPECT_EQ("", lab::test::LastComplaint());
 }
 
 TEST_F(LabRegistry, CredentialsHoldUntilCancelled) {

@@ -2,14 +2,17 @@
 
 #include "LabError.h"
 #include "LabJson.h"
+#include "LabState.h"
 #include "LabText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <map>
@@ -465,8 +468,18 @@ std::shared_ptr<const Network> LoadNetwork() {
     return net;
 }
 
+bool IsMachineName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+    });
+}
+
 std::shared_ptr<const MachineConfig> LoadMachine(std::string_view name) {
-    if (name.empty()) {
+    // Joined to the lab's folder below: anything else could name a folder outside it.
+    if (!IsMachineName(name)) {
         return nullptr;
     }
     // A walk over a machine's share asks for the machine for every file: what was

@@ -334,8 +334,7 @@ LONG WINAPI RegConnectRegistryA(LPCSTR lpMachineName, HKEY hKey, PHKEY phkResult
         std::shared_ptr<RegHive> hive;
         bool remote = !name.empty() && !IsLocalComputer(name);
         if (remote) {
-            auto machine =
-                name.find_first_of("\\/") == std::string::npos ? LoadMachine(name) : nullptr;
+            auto machine = LoadMachine(name);
             if (!machine || !machine->reachable || !machine->remoteRegistry) {
                 return ERROR_BAD_NETPATH;
             }
