@@ -223,7 +223,7 @@ TEST_F(LabRegistry, MalformedMachineHiveFailsTheConnectionWithItsLine) {
 TEST_F(LabRegistry, MalformedDescriptionsNameFileAndLine) {
     struct Case {
         const char* file;
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {"network.json", "{\n  \"providers\": [\n    {\"name\": 5}\n  ]\n}\n",
@@ -244,9 +244,22 @@ TEST_F(LabRegistry, MalformedDescriptionsNameFileAndLine) {
          "machine.json:2: \"fileDelayMs\" must lie between 0 and 60000"},
         {"machines/PC1/machine.json", "[1, 2]",
          "machine.json:1: the description must be an object"},
+        {"network.json",
+         "{\n  \"providers\": [{\"name\": \"P\", \"domains\": [{\"name\": \"D\",\n    "
+         "\"machines\": [\"PC1\",\n      \"..\"]}]}]\n}\n",
+         "network.json:4: \"..\" is not a machine name"},
+        {"network.json", "{\n  \"localMachine\": \"A/B\"\n}\n",
+         "network.json:2: \"A/B\" is not a machine name"},
+        // Refused before the tree is built: freeing one so deep would overflow the stack.
+        {"network.json",
+         "{\"providers\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "network.json:1: lists and objects nested deeper than 64 levels"},
+        {"machines/PC1/machine.json",
+         "{\n  \"domain\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "machine.json:3: lists and objects nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 100));
         LabBuilder fresh;
         fresh.Machine("PC1");
         fresh.Write();

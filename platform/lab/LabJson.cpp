@@ -10,6 +10,10 @@ namespace lab {
 
 namespace {
 
+// Far more than any description needs; a deeper one is refused rather than built,
+// since the value tree is freed recursively.
+constexpr std::size_t kMaxDepth = 64;
+
 // An input iterator over the text that publishes how far the parser has read,
 // so that every value can be given the line it ends on.
 struct TrackingIterator {
@@ -174,6 +178,10 @@ private:
         return true;
     }
     bool Open(JsonValue value) {
+        if (stack_.size() == kMaxDepth) {
+            Fail(CurrentLine(),
+                 "lists and objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
         stack_.push_back(Place(std::move(value)));
         return true;
     }

@@ -98,7 +98,15 @@ public:
         return v;
     }
 
-    // A name that Windows would accept as a machine, domain or provider name.
+    void CheckMachineName(const JsonValue& at, const std::string& name) const {
+        if (!IsMachineName(name)) {
+            Fail(at, "\"" + name +
+                         "\" is not a machine name: it must not be empty, \".\" or \"..\", nor "
+                         "hold a control character or any of \\ / : * ? \" < > |");
+        }
+    }
+
+    // A name that Windows would accept as a domain or provider name.
     void CheckName(const JsonValue& at, const std::string& name, const char* what) const {
         if (name.empty()) {
             Fail(at, std::string("a ") + what + " name must not be empty");
@@ -177,7 +185,7 @@ std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::strin
     auto net = std::make_shared<Network>();
     net->localMachine = schema.Text(root, "localMachine", false);
     if (!net->localMachine.empty()) {
-        schema.CheckName(*root.Find("localMachine"), net->localMachine, "machine");
+        schema.CheckMachineName(*root.Find("localMachine"), net->localMachine);
     }
     net->openError = ErrorCode(schema, root, "openError");
     net->enumError = ErrorCode(schema, root, "enumError");
@@ -209,6 +217,7 @@ std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::strin
                     if (const JsonValue* machines = schema.List(d, "machines")) {
                         for (const JsonValue& m : machines->items) {
                             schema.Expect(m, Kind::String, "a machine name");
+                            schema.CheckMachineName(m, m.text);
                             domain.machines.push_back(m.text);
                         }
                     }
