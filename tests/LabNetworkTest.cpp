@@ -83,6 +83,7 @@ TEST(LabNetwork, BrowseListIsServedInOrderAndInPages) {
         lab.BrowseMachine("Microsoft Windows Network", "BIG", "M" + std::to_string(i));
     }
     lab.BrowseMachine("Other Network", "OTHERDOM", "X1");
+    lab.BrowseMachine("Other Network", "OTHERDOM", "M\xdcNCHEN"); // "MÜNCHEN", in Windows-1252
     lab.Write();
     DWORD open = 0;
     std::vector<DWORD> codes;
@@ -110,6 +111,11 @@ TEST(LabNetwork, BrowseListIsServedInOrderAndInPages) {
     NETRESOURCEA missing = Resource(RESOURCEDISPLAYTYPE_DOMAIN, nowhere, provider);
     Enumerate(&missing, open, codes);
     EXPECT_EQ(static_cast<DWORD>(ERROR_BAD_NETPATH), open);
+    std::string other = "OTHERDOM";
+    std::string otherProvider = "Other Network";
+    NETRESOURCEA otherDomain = Resource(RESOURCEDISPLAYTYPE_DOMAIN, other, otherProvider);
+    EXPECT_EQ((std::vector<std::string>{"\\\\X1", "\\\\M\xdcNCHEN"}),
+              Enumerate(&otherDomain, open, codes));
     EXPECT_EQ(handles, lab::test::OpenHandleCount());
 }
 
@@ -147,6 +153,7 @@ TEST(LabNetwork, AccountLookUpFollowsTheBufferProtocolAndTheSearchOrder) {
     lab.Machine("HOMEPC");
     lab.Machine("GONE").Unreachable();
     lab.Account("CORP\\joe", "S-1-5-21-100-200-300-1001")
+        .Account("CORP\\Jos\xe9", "S-1-5-21-100-200-300-1002") // "José", in Windows-1252
         .Account("CORP\\Staff", "S-1-5-21-100-200-300-513", "group")
         .Account("HOMEPC\\jane", "S-1-5-21-9-8-7-1000")
         .Account("PC1\\joe", "S-1-5-21-5-5-5-1003");
@@ -164,7 +171,7 @@ TEST(LabNetwork, AccountLookUpFollowsTheBufferProtocolAndTheSearchOrder) {
         {nullptr, "joe", "CORP", SidTypeUser},     {"\\\\PC1", "joe", "PC1", SidTypeUser},
         {"PC1", "CORP\\JOE", "CORP", SidTypeUser}, {"HOMEPC", "jane", "HOMEPC", SidTypeUser},
         {"CORP", "staff", "CORP", SidTypeGroup},   {".", "HOMEPC\\jane", nullptr, SidTypeUser},
-        {"CORP", "nobody", nullptr, SidTypeUser},
+        {"CORP", "nobody", nullptr, SidTypeUser},  {"CORP", "JOS\xc9", "CORP", SidTypeUser},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system != nullptr ? c.system : "(null)") + " " + c.account);
@@ -262,7 +269,9 @@ TEST(LabSystem, ThisComputerAndThisProgram) {
     }
     EXPECT_EQ(expected, std::string(name, size));
 
-    lab.Local("ADMINISTRATIONPC01").NetworkJson("environment", R"({"Work": "C:\\Work"})");
+    // Description files are UTF-8; the program's texts are Windows-1252.
+    lab.Local("ADMINISTRATIONPC01")
+        .NetworkJson("environment", "{\"Work\": \"C:\\\\Work\", \"Caf\xc3\xa9\": \"Jos\\u00e9\"}");
     lab.Write();
     size = 4;
     EXPECT_FALSE(GetComputerNameA(name, &size));
@@ -276,6 +285,8 @@ TEST(LabSystem, ThisComputerAndThisProgram) {
     EXPECT_STREQ("C:\\Work\\%NoSuchVariable%\\%", out);
     EXPECT_EQ(std::strlen(out) + 1, needed);
     EXPECT_EQ(needed, ExpandEnvironmentStringsA("%WORK%\\%NoSuchVariable%\\%", out, 2));
+    ExpandEnvironmentStringsA("%Caf\xe9%", out, sizeof out);
+    EXPECT_STREQ("Jos\xe9", out);
 
     // Through void (*)(): the generic function pointer type, as Windows code casts FARPROC.
     auto f = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(

@@ -1,6 +1,7 @@
 #include "LabJson.h"
 
 #include "LabError.h"
+#include "LabText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,10 +76,11 @@ public:
         v.number = value;
         return Add(std::move(v));
     }
+    // Description files are UTF-8; the program's texts are Windows-1252.
     bool string(std::string& value) {
         JsonValue v;
         v.kind = JsonValue::Kind::String;
-        v.text = std::move(value);
+        v.text = Utf8ToAnsi(value);
         return Add(std::move(v));
     }
     bool binary(json::binary_t&) { return false; }
@@ -87,7 +89,8 @@ public:
         v.kind = JsonValue::Kind::Object;
         return Open(std::move(v));
     }
-    bool key(std::string& name) {
+    bool key(std::string& utf8) {
+        std::string name = Utf8ToAnsi(utf8);
         JsonValue* object = stack_.back();
         for (const auto& member : object->members) {
             if (member.first == name) {

@@ -98,7 +98,8 @@ private:
 
 class LabBuilder {
 public:
-    // Makes an empty lab and points QUILLMARK_LAB and XDG_CONFIG_HOME into it.
+    // Makes an empty lab and points QUILLMARK_LAB and XDG_CONFIG_HOME into it, until
+    // destroyed. Names are given in Windows-1252, as the program uses them.
     LabBuilder();
     ~LabBuilder();
     LabBuilder(const LabBuilder&) = delete;
