@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 using testsupport::LabBuilder;
 using testsupport::ReadFile;
@@ -268,4 +272,108 @@ TEST_F(LabRegistry, MalformedDescriptionsNameFileAndLine) {
         EXPECT_NE(std::string::npos, complaint.find(c.message)) << complaint;
         EXPECT_EQ(0u, complaint.find(fresh.Root())) << complaint;
     }
+}
+
+TEST_F(LabRegistry, CurrentUserRefusesWhatItsFileCannotHold) {
+    lab.Write();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    DWORD one = 1;
+    const auto* data = reinterpret_cast<const BYTE*>(&one);
+    for (const char* name : {"Two\r\nLines", "Line\nFeed", "Carriage\rReturn"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, RegSetValueExA(key, name, 0, REG_DWORD, data, 4));
+        HKEY sub = nullptr;
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(key, name, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                           nullptr, &sub, nullptr));
+    }
+    // 512 levels below the root, as Windows allows, and not one more.
+    std::string deepest = "Software";
+    for (int level = 1; level < 512; ++level) {
+        deepest += "\\k";
+    }
+    HKEY deep = nullptr;
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegCreateKeyExA(HKEY_CURRENT_USER, (deepest + "\\k").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &deep, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(key, deepest.c_str(), 0, nullptr, 0,
+                                                       KEY_ALL_ACCESS, nullptr, &deep, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &deep, nullptr));
+    RegCloseKey(deep);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Kept", 0, REG_DWORD, data, 4));
+    RegCloseKey(key);
+
+    lab::test::Reset(); // as a new process would: read the file again
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, KEY_READ, &key));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Kept", nullptr, nullptr, nullptr, nullptr));
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, KEY_READ, &deep));
+    RegCloseKey(deep);
+}
+
+TEST_F(LabRegistry, KeyDeniedForWritingStillOpensForReading) {
+    lab.Write();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Locked\\Inner", 0,
+                                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    lab::test::DenyOpen("HKEY_CURRENT_USER\\Software\\Locked");
+    for (REGSAM access : {REGSAM{KEY_ALL_ACCESS}, REGSAM{KEY_WRITE}, REGSAM{KEY_SET_VALUE}}) {
+        SCOPED_TRACE(access);
+        EXPECT_EQ(ERROR_ACCESS_DENIED,
+                  RegOpenKeyExA(HKEY_CURRENT_USER, "software\\LOCKED", 0, access, &key));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Locked", 0,
+                                                       nullptr, 0, access, nullptr, &key, nullptr));
+    }
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Locked", 0, KEY_READ, &key));
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Locked\\Inner", 0, KEY_ALL_ACCESS, &key));
+    RegCloseKey(key);
+}
+
+// Readers on every kind of hive and on files while the lab forgets everything,
+// again and again: nothing may wait for ever, fail or touch freed memory.
+TEST_F(LabRegistry, ResetsWhileOtherThreadsReadTheLab) {
+    lab.Local("ADMINPC");
+    lab.Machine("ADMINPC").Text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "v", "local");
+    lab.Machine("PC1").File("C:\\Data\\a.txt", "a");
+    lab.Write();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    auto read = [&] {
+        while (!stop) {
+            HKEY k = nullptr;
+            LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", 0, KEY_READ, &k);
+            failures += rc != ERROR_SUCCESS || QueryText(k, "v") != "local";
+            RegCloseKey(k);
+            failures += RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, KEY_READ, &k) !=
+                        ERROR_SUCCESS;
+            RegCloseKey(k);
+            failures += Connect("\\\\PC1", HKEY_USERS, k) != ERROR_SUCCESS;
+            RegCloseKey(k);
+            failures += GetFileAttributesA("\\\\PC1\\C$\\Data\\a.txt") == INVALID_FILE_ATTRIBUTES;
+            failures += GetFileAttributesA("C:\\WINDOWS\\system32") == INVALID_FILE_ATTRIBUTES;
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back(read);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        lab::test::Reset();
+    }
+    stop = true;
+    for (std::thread& t : readers) {
+        t.join();
+    }
+    EXPECT_EQ(0, failures.load());
 }
