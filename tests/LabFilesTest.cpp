@@ -148,6 +148,24 @@ TEST_F(LabFiles, AttributesAndTheRulesWindowsKeepsForThem) {
     EXPECT_TRUE(RemoveDirectoryA((dir + "Sub").c_str()));
 }
 
+TEST_F(LabFiles, MarksAFileCannotKeepAreRefusedNotDropped) {
+    // User extended attributes are for files and folders only: a FIFO cannot keep
+    // them, as no file on a file system without them can.
+    ASSERT_EQ(0, mkfifo(lab.Machine("PC1").HostPath("C:\\Docs\\Joe\\Pipe").c_str(), 0644));
+    const char* pipe = "\\\\PC1\\C$\\Docs\\Joe\\Pipe";
+    for (DWORD marks : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM,
+                        FILE_ATTRIBUTE_ARCHIVE}) {
+        SCOPED_TRACE(marks);
+        EXPECT_FALSE(SetFileAttributesA(pipe, marks));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), GetLastError());
+        EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(pipe));
+    }
+    // Marks that need no storing still work.
+    EXPECT_TRUE(SetFileAttributesA(pipe, FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(SetFileAttributesA(pipe, FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY), GetFileAttributesA(pipe));
+}
+
 TEST_F(LabFiles, LinksAreReparsePointsAndRemovingOneKeepsItsTarget) {
     std::string target = lab.Scratch() + "/elsewhere";
     testsupport::WriteFile(target + "/precious.txt", "keep");
