@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +249,26 @@ TEST(LabNetwork, HostNamesComeFromTheDescription) {
     EXPECT_EQ(0, WSACleanup());
     lab::test::FailWinsockStartup(WSASYSNOTREADY);
     EXPECT_EQ(WSASYSNOTREADY, WSAStartup(MAKEWORD(1, 1), &data));
+}
+
+TEST(LabNetwork, AMissingLabFolderIsAnEmptyNetworkThatSaysSo) {
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", "/before");
+    {
+        LabBuilder lab;
+        lab.Write();
+        EXPECT_EQ(lab.ConfigHome(), std::getenv("XDG_CONFIG_HOME"));
+        std::string missing = lab.Root() + "/nowhere";
+        testsupport::ScopedEnv elsewhere("QUILLMARK_LAB", missing);
+        lab::test::Reset();
+        DWORD open = 0;
+        std::vector<DWORD> codes;
+        EXPECT_TRUE(Enumerate(nullptr, open, codes).empty());
+        EXPECT_EQ(static_cast<DWORD>(NO_ERROR), open);
+        EXPECT_EQ(missing + ": the lab folder does not exist; the network is empty",
+                  lab::test::LastComplaint());
+    }
+    // The builder puts back what it found.
+    EXPECT_STREQ("/before", std::getenv("XDG_CONFIG_HOME"));
 }
 
 extern "C" __attribute__((visibility("default"))) int QuillmarkLabExportedForTest() {

@@ -187,7 +187,12 @@ TEST_F(LabRegistry, CurrentUserHiveIsWrittenAtomicallyAndReadBack) {
     EXPECT_EQ(0u, text.find("REGEDIT4\r\n"));
     EXPECT_NE(std::string::npos,
               text.find("\"DefaultFolder\"=\"C:\\\\Backup \\\"quoted\\\"\"\r\n"));
-    EXPECT_FALSE(testsupport::Exists(file + ".tmp"));
+    // Nothing left beside it, such as the temporary file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(lab.ConfigHome() + "/Quillmark")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::vector<std::string>{"HKCU.reg"}, names);
 
     lab::test::Reset(); // as a new process would: read the file again
     ASSERT_EQ(ERROR_SUCCESS,

@@ -370,6 +370,14 @@ std::string MachineFolder(const std::string& root, std::string_view name) {
     return {};
 }
 
+// A lab folder that is not there would be a silent empty network: say so.
+void CheckLabFolder(const std::string& root) {
+    struct stat st {};
+    if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Complain(root + ": the lab folder does not exist; the network is empty", 0);
+    }
+}
+
 } // namespace
 
 void ResetModel() {
@@ -453,11 +461,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::shared_ptr<const Network> LoadNetwork() {
-    std::string file = LabRoot() + "/network.json";
+    std::string root = LabRoot();
+    std::string file = root + "/network.json";
     int64_t mtime = 0;
     int64_t size = 0;
     if (!FileStamp(file, mtime, size)) {
         static const auto kEmpty = std::make_shared<const Network>();
+        CheckLabFolder(root);
         return kEmpty; // a lab without a description is an empty network
     }
     {

@@ -253,18 +253,32 @@ void LabMachine::Write() {
     }
 }
 
-LabBuilder::LabBuilder() : root_(dir_.Path() + "/lab") {
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* previous = std::getenv(name_.c_str())) {
+        previous_ = previous;
+    }
+    setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (previous_) {
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
+
+LabBuilder::LabBuilder()
+    : root_(dir_.Path() + "/lab"), labEnv_("QUILLMARK_LAB", root_),
+      configEnv_("XDG_CONFIG_HOME", ConfigHome()) {
     MakeFolders(root_ + "/machines");
     MakeFolders(ConfigHome());
     MakeFolders(Scratch());
-    setenv("QUILLMARK_LAB", root_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     lab::test::Reset();
 }
 
 LabBuilder::~LabBuilder() {
     lab::test::Reset();
-    unsetenv("QUILLMARK_LAB");
 }
 
 LabBuilder& LabBuilder::Local(const std::string& name, const std::string& domain) {
