@@ -11,8 +11,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <mmsystem.h>
+// windows.h first: mmsystem.h needs its types.
 #include <windows.h>
+
+#include <mmsystem.h>
 #include <winnetwk.h>
 
 // Functions the executable exports by name (found again with GetProcAddress).
