@@ -71,13 +71,19 @@ void BM_FirstConnectionParsesTheHive(benchmark::State& state) {
     bench::BenchLab lab;
     lab.Write("machines/BIGHIVE/HKLM.reg", Hive());
     for (auto _ : state) {
+        state.PauseTiming();
         lab::test::Reset(); // forget the parsed hive: as the first connection of a run
+        state.ResumeTiming();
         ConnectReadClose();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Hive().size()));
     state.counters["MB"] = static_cast<double>(Hive().size()) / (1 << 20);
 }
-BENCHMARK(BM_FirstConnectionParsesTheHive)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Wall-clock time: the parse is what a user waits for, on whatever thread it runs.
+BENCHMARK(BM_FirstConnectionParsesTheHive)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 void BM_CachedConnectOpenReadClose(benchmark::State& state) {
     bench::BenchLab lab;

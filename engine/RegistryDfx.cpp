@@ -85,16 +85,20 @@ bool RegDeleteKeyTree(HKEY parent, const std::string& name) {
     if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return true; // nothing there to delete
     }
-    // Index 0 every time: each round that succeeds removes the first subkey.
+    // Index 0 every time: each round that succeeds removes the first subkey. One
+    // that cannot be opened counts as deleted yet stays: seen again, it ends the rounds.
+    std::string previous;
     for (;;) {
         char sub[256];
         DWORD len = sizeof sub;
         if (RegEnumKeyExA(key, 0, sub, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
             break;
         }
-        if (!RegDeleteKeyTree(key, std::string(sub, len))) {
+        std::string first(sub, len);
+        if (first == previous || !RegDeleteKeyTree(key, first)) {
             break;
         }
+        previous = std::move(first);
     }
     RegCloseKey(key);
     return RegDeleteKeyA(parent, name.c_str()) == ERROR_SUCCESS;

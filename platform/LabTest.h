@@ -22,6 +22,9 @@ void Reset();
 // RegDeleteKeyA of this key ("HKEY_CURRENT_USER\Software\...") fails with
 // ERROR_ACCESS_DENIED, as a key whose permissions forbid deletion.
 void ProtectKey(const std::string& fullPath);
+// RegOpenKeyExA and RegCreateKeyExA of this key with any write access fail with
+// ERROR_ACCESS_DENIED, as for a key whose permissions allow reading only.
+void DenyOpen(const std::string& fullPath);
 // WSAStartup fails with this Windows Sockets code (0: it works).
 void FailWinsockStartup(int code);
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,24 @@ TEST_F(LabFiles, AttributesAndTheRulesWindowsKeepsForThem) {
     EXPECT_TRUE(RemoveDirectoryA((dir + "Sub").c_str()));
 }
 
+TEST_F(LabFiles, MarksAFileCannotKeepAreRefusedNotDropped) {
+    // User extended attributes are for files and folders only: a FIFO cannot keep
+    // them, as no file on a file system without them can.
+    ASSERT_EQ(0, mkfifo(lab.Machine("PC1").HostPath("C:\\Docs\\Joe\\Pipe").c_str(), 0644));
+    const char* pipe = "\\\\PC1\\C$\\Docs\\Joe\\Pipe";
+    for (DWORD marks : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM,
+                        FILE_ATTRIBUTE_ARCHIVE}) {
+        SCOPED_TRACE(marks);
+        EXPECT_FALSE(SetFileAttributesA(pipe, marks));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), GetLastError());
+        EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(pipe));
+    }
+    // Marks that need no storing still work.
+    EXPECT_TRUE(SetFileAttributesA(pipe, FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(SetFileAttributesA(pipe, FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY), GetFileAttributesA(pipe));
+}
+
 TEST_F(LabFiles, LinksAreReparsePointsAndRemovingOneKeepsItsTarget) {
     std::string target = lab.Scratch() + "/elsewhere";
     testsupport::WriteFile(target + "/precious.txt", "keep");
@@ -214,4 +233,66 @@ TEST(LabLockChild, DISABLED_FindsTheLockHeld) {
     HANDLE theirs = CreateMutexA(nullptr, FALSE, name);
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(theirs, 100));
     CloseHandle(theirs);
+}
+
+TEST(LabLock, LockFolderMustBeThisUsersAlone) {
+    testsupport::TempDir runtime;
+    testsupport::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path());
+    const std::string folder = runtime / ("quillmark-locks-" + std::to_string(getuid()));
+    const std::string elsewhere = runtime / "elsewhere";
+    ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+    const std::string lockName = "quillmark-test-folder-" + std::to_string(getpid());
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& folder, const std::string& elsewhere,
+                     const std::string& lockName);
+        bool works;
+        bool folderRefused;
+    } cases[] = {
+        {"a link to a folder",
+         [](const std::string& f, const std::string& e, const std::string&) {
+             symlink(e.c_str(), f.c_str());
+         },
+         false, true},
+        {"a folder others may use",
+         [](const std::string& f, const std::string&, const std::string&) {
+             mkdir(f.c_str(), 0700);
+             chmod(f.c_str(), 0777);
+         },
+         false, true},
+        {"a file",
+         [](const std::string& f, const std::string&, const std::string&) {
+             testsupport::WriteFile(f, "");
+         },
+         false, true},
+        {"a lock file that is a link",
+         [](const std::string& f, const std::string& e, const std::string& name) {
+             mkdir(f.c_str(), 0700);
+             symlink((e + "/planted").c_str(), (f + "/" + name).c_str());
+         },
+         false, false},
+        {"a folder of ours",
+         [](const std::string& f, const std::string&, const std::string&) {
+             mkdir(f.c_str(), 0700);
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lab::test::Reset();
+        std::filesystem::remove_all(folder);
+        c.make(folder, elsewhere, lockName + c.what);
+        HANDLE lock = CreateMutexA(nullptr, FALSE, (lockName + c.what).c_str());
+        EXPECT_EQ(c.works, lock != nullptr);
+        if (lock != nullptr) {
+            CloseHandle(lock);
+        } else {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+        }
+        EXPECT_FALSE(Exists(elsewhere + "/planted"));
+        EXPECT_EQ(c.folderRefused
+                      ? folder + ": the lock folder must be a folder of this user with mode 0700"
+                      : "",
+                  lab::test::LastComplaint());
+    }
 }

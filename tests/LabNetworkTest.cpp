@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ TEST(LabNetwork, BrowseListIsServedInOrderAndInPages) {
         lab.BrowseMachine("Microsoft Windows Network", "BIG", "M" + std::to_string(i));
     }
     lab.BrowseMachine("Other Network", "OTHERDOM", "X1");
+    lab.BrowseMachine("Other Network", "OTHERDOM", "M\xdcNCHEN"); // "MÜNCHEN", in Windows-1252
     lab.Write();
     DWORD open = 0;
     std::vector<DWORD> codes;
@@ -110,6 +112,11 @@ TEST(LabNetwork, BrowseListIsServedInOrderAndInPages) {
     NETRESOURCEA missing = Resource(RESOURCEDISPLAYTYPE_DOMAIN, nowhere, provider);
     Enumerate(&missing, open, codes);
     EXPECT_EQ(static_cast<DWORD>(ERROR_BAD_NETPATH), open);
+    std::string other = "OTHERDOM";
+    std::string otherProvider = "Other Network";
+    NETRESOURCEA otherDomain = Resource(RESOURCEDISPLAYTYPE_DOMAIN, other, otherProvider);
+    EXPECT_EQ((std::vector<std::string>{"\\\\X1", "\\\\M\xdcNCHEN"}),
+              Enumerate(&otherDomain, open, codes));
     EXPECT_EQ(handles, lab::test::OpenHandleCount());
 }
 
@@ -147,6 +154,7 @@ TEST(LabNetwork, AccountLookUpFollowsTheBufferProtocolAndTheSearchOrder) {
     lab.Machine("HOMEPC");
     lab.Machine("GONE").Unreachable();
     lab.Account("CORP\\joe", "S-1-5-21-100-200-300-1001")
+        .Account("CORP\\Jos\xe9", "S-1-5-21-100-200-300-1002") // "José", in Windows-1252
         .Account("CORP\\Staff", "S-1-5-21-100-200-300-513", "group")
         .Account("HOMEPC\\jane", "S-1-5-21-9-8-7-1000")
         .Account("PC1\\joe", "S-1-5-21-5-5-5-1003");
@@ -164,7 +172,7 @@ TEST(LabNetwork, AccountLookUpFollowsTheBufferProtocolAndTheSearchOrder) {
         {nullptr, "joe", "CORP", SidTypeUser},     {"\\\\PC1", "joe", "PC1", SidTypeUser},
         {"PC1", "CORP\\JOE", "CORP", SidTypeUser}, {"HOMEPC", "jane", "HOMEPC", SidTypeUser},
         {"CORP", "staff", "CORP", SidTypeGroup},   {".", "HOMEPC\\jane", nullptr, SidTypeUser},
-        {"CORP", "nobody", nullptr, SidTypeUser},
+        {"CORP", "nobody", nullptr, SidTypeUser},  {"CORP", "JOS\xc9", "CORP", SidTypeUser},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system != nullptr ? c.system : "(null)") + " " + c.account);
@@ -178,10 +186,14 @@ TEST(LabNetwork, AccountLookUpFollowsTheBufferProtocolAndTheSearchOrder) {
             EXPECT_EQ(static_cast<DWORD>(ERROR_NONE_MAPPED), GetLastError());
         }
     }
-    EXPECT_FALSE(LookUp("NOSUCHPC", "joe", sid, domain, use));
-    EXPECT_EQ(static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), GetLastError());
-    EXPECT_FALSE(LookUp("GONE", "joe", sid, domain, use));
-    EXPECT_EQ(static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), GetLastError());
+    // A folder a name that climbs out of machines/ would reach.
+    testsupport::WriteFile(lab.Root() + "/machine.json", "not a description");
+    for (const char* system : {"NOSUCHPC", "GONE", "\\\\..", "\\\\../..", "PC1/..", "PC1:"}) {
+        SCOPED_TRACE(system);
+        EXPECT_FALSE(LookUp(system, "joe", sid, domain, use));
+        EXPECT_EQ(static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), GetLastError());
+    }
+    EXPECT_EQ("", lab::test::LastComplaint());
 }
 
 TEST(LabNetwork, SidPartsAsWindowsLaysThemOut) {
@@ -239,6 +251,26 @@ TEST(LabNetwork, HostNamesComeFromTheDescription) {
     EXPECT_EQ(WSASYSNOTREADY, WSAStartup(MAKEWORD(1, 1), &data));
 }
 
+TEST(LabNetwork, AMissingLabFolderIsAnEmptyNetworkThatSaysSo) {
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", "/before");
+    {
+        LabBuilder lab;
+        lab.Write();
+        EXPECT_EQ(lab.ConfigHome(), std::getenv("XDG_CONFIG_HOME"));
+        std::string missing = lab.Root() + "/nowhere";
+        testsupport::ScopedEnv elsewhere("QUILLMARK_LAB", missing);
+        lab::test::Reset();
+        DWORD open = 0;
+        std::vector<DWORD> codes;
+        EXPECT_TRUE(Enumerate(nullptr, open, codes).empty());
+        EXPECT_EQ(static_cast<DWORD>(NO_ERROR), open);
+        EXPECT_EQ(missing + ": the lab folder does not exist; the network is empty",
+                  lab::test::LastComplaint());
+    }
+    // The builder puts back what it found.
+    EXPECT_STREQ("/before", std::getenv("XDG_CONFIG_HOME"));
+}
+
 extern "C" __attribute__((visibility("default"))) int QuillmarkLabExportedForTest() {
     return 42;
 }
@@ -258,7 +290,9 @@ TEST(LabSystem, ThisComputerAndThisProgram) {
     }
     EXPECT_EQ(expected, std::string(name, size));
 
-    lab.Local("ADMINISTRATIONPC01").NetworkJson("environment", R"({"Work": "C:\\Work"})");
+    // Description files are UTF-8; the program's texts are Windows-1252.
+    lab.Local("ADMINISTRATIONPC01")
+        .NetworkJson("environment", "{\"Work\": \"C:\\\\Work\", \"Caf\xc3\xa9\": \"Jos\\u00e9\"}");
     lab.Write();
     size = 4;
     EXPECT_FALSE(GetComputerNameA(name, &size));
@@ -272,6 +306,8 @@ TEST(LabSystem, ThisComputerAndThisProgram) {
     EXPECT_STREQ("C:\\Work\\%NoSuchVariable%\\%", out);
     EXPECT_EQ(std::strlen(out) + 1, needed);
     EXPECT_EQ(needed, ExpandEnvironmentStringsA("%WORK%\\%NoSuchVariable%\\%", out, 2));
+    ExpandEnvironmentStringsA("%Caf\xe9%", out, sizeof out);
+    EXPECT_STREQ("Jos\xe9", out);
 
     // Through void (*)(): the generic function pointer type, as Windows code casts FARPROC.
     auto f = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(

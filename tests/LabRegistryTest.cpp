@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 using testsupport::LabBuilder;
 using testsupport::ReadFile;
@@ -44,23 +48,47 @@ TEST_F(LabRegistry, MachineFaultsGiveTheirWindowsCodes) {
     lab.Machine("NOSVC").RegistryStopped();
     lab.Machine("SECURE").Credentials("CORP\\admin", "s3cret");
     lab.Write();
+    // What a name that climbs out of machines/ would find.
+    for (const char* outside : {"/C/x", "/machines/C/x", "/../C/x"}) {
+        WriteFile(lab.Root() + outside, "outside");
+    }
     struct Case {
         const char* machine;
-        LONG code;
+        LONG registry;  // RegConnectRegistryA
+        DWORD files;    // GetFileAttributesA of \\machine\C$\x
+        DWORD connects; // WNetAddConnection2A without credentials
     } cases[] = {
-        {"\\\\PC1", ERROR_SUCCESS},         {"pc1", ERROR_SUCCESS},
-        {"\\\\NOWHERE", ERROR_BAD_NETPATH}, {"\\\\GONE", ERROR_BAD_NETPATH},
-        {"\\\\NOSVC", ERROR_BAD_NETPATH},   {"\\\\SECURE", ERROR_ACCESS_DENIED},
-        {"\\\\PC1\\C$", ERROR_BAD_NETPATH},
+        {"\\\\PC1", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        {"pc1", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        {"\\\\NOWHERE", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\GONE", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\NOSVC", ERROR_BAD_NETPATH, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        {"\\\\SECURE", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_LOGON_FAILURE},
+        {"\\\\PC1\\C$", ERROR_BAD_NETPATH, ERROR_FILE_NOT_FOUND, NO_ERROR},
+        // Names that are no machine's.
+        {"\\\\.", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\..", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\../..", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\PC1:", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
+        {"\\\\PC1\t", ERROR_BAD_NETPATH, ERROR_BAD_NETPATH, ERROR_BAD_NETPATH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
         HKEY key = nullptr;
-        EXPECT_EQ(c.code, Connect(c.machine, HKEY_LOCAL_MACHINE, key));
+        EXPECT_EQ(c.registry, Connect(c.machine, HKEY_LOCAL_MACHINE, key));
         if (key != nullptr) {
             RegCloseKey(key);
         }
+        std::string name = c.machine;
+        name = name.substr(name.find_first_not_of('\\'));
+        std::string file = "\\\\" + name.substr(0, name.find('\\')) + "\\C$\\x";
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+        EXPECT_EQ(c.files, GetLastError());
+        NETRESOURCEA resource{};
+        resource.lpRemoteName = const_cast<char*>(c.machine);
+        EXPECT_EQ(c.connects, WNetAddConnection2A(&resource, nullptr, nullptr, 0));
     }
+    EXPECT_EQ("", lab::test::LastComplaint());
 }
 
 TEST_F(LabRegistry, CredentialsHoldUntilCancelled) {
@@ -159,7 +187,12 @@ TEST_F(LabRegistry, CurrentUserHiveIsWrittenAtomicallyAndReadBack) {
     EXPECT_EQ(0u, text.find("REGEDIT4\r\n"));
     EXPECT_NE(std::string::npos,
               text.find("\"DefaultFolder\"=\"C:\\\\Backup \\\"quoted\\\"\"\r\n"));
-    EXPECT_FALSE(testsupport::Exists(file + ".tmp"));
+    // Nothing left beside it, such as the temporary file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(lab.ConfigHome() + "/Quillmark")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::vector<std::string>{"HKCU.reg"}, names);
 
     lab::test::Reset(); // as a new process would: read the file again
     ASSERT_EQ(ERROR_SUCCESS,
@@ -199,7 +232,7 @@ TEST_F(LabRegistry, MalformedMachineHiveFailsTheConnectionWithItsLine) {
 TEST_F(LabRegistry, MalformedDescriptionsNameFileAndLine) {
     struct Case {
         const char* file;
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {"network.json", "{\n  \"providers\": [\n    {\"name\": 5}\n  ]\n}\n",
@@ -220,9 +253,22 @@ TEST_F(LabRegistry, MalformedDescriptionsNameFileAndLine) {
          "machine.json:2: \"fileDelayMs\" must lie between 0 and 60000"},
         {"machines/PC1/machine.json", "[1, 2]",
          "machine.json:1: the description must be an object"},
+        {"network.json",
+         "{\n  \"providers\": [{\"name\": \"P\", \"domains\": [{\"name\": \"D\",\n    "
+         "\"machines\": [\"PC1\",\n      \"..\"]}]}]\n}\n",
+         "network.json:4: \"..\" is not a machine name"},
+        {"network.json", "{\n  \"localMachine\": \"A/B\"\n}\n",
+         "network.json:2: \"A/B\" is not a machine name"},
+        // Refused before the tree is built: freeing one so deep would overflow the stack.
+        {"network.json",
+         "{\"providers\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "network.json:1: lists and objects nested deeper than 64 levels"},
+        {"machines/PC1/machine.json",
+         "{\n  \"domain\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "machine.json:3: lists and objects nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 100));
         LabBuilder fresh;
         fresh.Machine("PC1");
         fresh.Write();
@@ -231,4 +277,108 @@ TEST_F(LabRegistry, MalformedDescriptionsNameFileAndLine) {
         EXPECT_NE(std::string::npos, complaint.find(c.message)) << complaint;
         EXPECT_EQ(0u, complaint.find(fresh.Root())) << complaint;
     }
+}
+
+TEST_F(LabRegistry, CurrentUserRefusesWhatItsFileCannotHold) {
+    lab.Write();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    DWORD one = 1;
+    const auto* data = reinterpret_cast<const BYTE*>(&one);
+    for (const char* name : {"Two\r\nLines", "Line\nFeed", "Carriage\rReturn"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, RegSetValueExA(key, name, 0, REG_DWORD, data, 4));
+        HKEY sub = nullptr;
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(key, name, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                           nullptr, &sub, nullptr));
+    }
+    // 512 levels below the root, as Windows allows, and not one more.
+    std::string deepest = "Software";
+    for (int level = 1; level < 512; ++level) {
+        deepest += "\\k";
+    }
+    HKEY deep = nullptr;
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegCreateKeyExA(HKEY_CURRENT_USER, (deepest + "\\k").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &deep, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(key, deepest.c_str(), 0, nullptr, 0,
+                                                       KEY_ALL_ACCESS, nullptr, &deep, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &deep, nullptr));
+    RegCloseKey(deep);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Kept", 0, REG_DWORD, data, 4));
+    RegCloseKey(key);
+
+    lab::test::Reset(); // as a new process would: read the file again
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, KEY_READ, &key));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Kept", nullptr, nullptr, nullptr, nullptr));
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, KEY_READ, &deep));
+    RegCloseKey(deep);
+}
+
+TEST_F(LabRegistry, KeyDeniedForWritingStillOpensForReading) {
+    lab.Write();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Locked\\Inner", 0,
+                                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    lab::test::DenyOpen("HKEY_CURRENT_USER\\Software\\Locked");
+    for (REGSAM access : {REGSAM{KEY_ALL_ACCESS}, REGSAM{KEY_WRITE}, REGSAM{KEY_SET_VALUE}}) {
+        SCOPED_TRACE(access);
+        EXPECT_EQ(ERROR_ACCESS_DENIED,
+                  RegOpenKeyExA(HKEY_CURRENT_USER, "software\\LOCKED", 0, access, &key));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Locked", 0,
+                                                       nullptr, 0, access, nullptr, &key, nullptr));
+    }
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Locked", 0, KEY_READ, &key));
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Locked\\Inner", 0, KEY_ALL_ACCESS, &key));
+    RegCloseKey(key);
+}
+
+// Readers on every kind of hive and on files while the lab forgets everything,
+// again and again: nothing may wait for ever, fail or touch freed memory.
+TEST_F(LabRegistry, ResetsWhileOtherThreadsReadTheLab) {
+    lab.Local("ADMINPC");
+    lab.Machine("ADMINPC").Text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "v", "local");
+    lab.Machine("PC1").File("C:\\Data\\a.txt", "a");
+    lab.Write();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    auto read = [&] {
+        while (!stop) {
+            HKEY k = nullptr;
+            LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", 0, KEY_READ, &k);
+            failures += rc != ERROR_SUCCESS || QueryText(k, "v") != "local";
+            RegCloseKey(k);
+            failures += RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quill", 0, KEY_READ, &k) !=
+                        ERROR_SUCCESS;
+            RegCloseKey(k);
+            failures += Connect("\\\\PC1", HKEY_USERS, k) != ERROR_SUCCESS;
+            RegCloseKey(k);
+            failures += GetFileAttributesA("\\\\PC1\\C$\\Data\\a.txt") == INVALID_FILE_ATTRIBUTES;
+            failures += GetFileAttributesA("C:\\WINDOWS\\system32") == INVALID_FILE_ATTRIBUTES;
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back(read);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        lab::test::Reset();
+    }
+    stop = true;
+    for (std::thread& t : readers) {
+        t.join();
+    }
+    EXPECT_EQ(0, failures.load());
 }

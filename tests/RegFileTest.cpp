@@ -150,3 +150,22 @@ TEST(RegFile, MalformedFilesNameTheLineAndTheFault) {
         }
     }
 }
+
+TEST(RegFile, KeysLieAtMost512LevelsBelowTheRoot) {
+    auto keyAt = [](int depth) {
+        std::string path = "HKEY_LOCAL_MACHINE";
+        for (int i = 0; i < depth; ++i) {
+            path += "\\k";
+        }
+        return "REGEDIT4\r\n\r\n[" + path + "]\r\n\"v\"=dword:00000001\r\n";
+    };
+    auto hive = Parse(keyAt(512));
+    EXPECT_EQ(513u, hive->KeyCount());
+    try {
+        Parse(keyAt(513));
+        ADD_FAILURE() << "accepted a key 513 levels deep";
+    } catch (const lab::LabError& e) {
+        EXPECT_STREQ("HKLM.reg:3: the key lies deeper than 512 levels below HKEY_LOCAL_MACHINE",
+                     e.what());
+    }
+}

@@ -132,3 +132,16 @@ TEST_F(RegistryDfx, CurrentUserKeysAreOpenedOrMadeAndDeletedAsTrees) {
     EXPECT_TRUE(again.DeleteKeyTree("Queue"));
     EXPECT_FALSE(again.KeyExists("Queue"));
 }
+
+TEST_F(RegistryDfx, KeyTreeHoldingAKeyThatCannotBeOpenedIsLeftAfterOneRound) {
+    TDfxRegistry reg;
+    reg.ResetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKeyOrRaise("Software\\Columns\\Queue\\Locked\\Inner");
+    reg.OpenKeyOrRaise("Software\\Columns\\Queue\\Later");
+    reg.OpenKeyOrRaise("Software\\Columns");
+    // It counts as deleted, yet stays the first subkey: no round may go on for ever.
+    lab::test::DenyOpen("HKEY_CURRENT_USER\\Software\\Columns\\Queue\\Locked");
+    EXPECT_FALSE(reg.DeleteKeyTree("Queue"));
+    EXPECT_TRUE(reg.KeyExists("Queue\\Locked\\Inner"));
+    EXPECT_TRUE(reg.KeyExists("Queue\\Later"));
+}

@@ -86,19 +86,33 @@ DWORD StoredBits(const std::string& path, const struct stat& st) {
     return bits;
 }
 
-// Stores `bits` (hidden, system, archive, folder read-only); a file system
-// without user attributes keeps none of them.
-void StoreBits(const std::string& path, const struct stat& st, DWORD bits) {
+// Stores `bits` (hidden, system, archive, folder read-only): 0, or the Windows
+// error code when the file cannot keep them.
+DWORD StoreBits(const std::string& path, const struct stat& st, DWORD bits) {
     {
         std::lock_guard lock(gBitsMutex);
         gKnownBits.erase(InodeKey{st.st_dev, st.st_ino});
     }
     if (bits == 0) {
-        lremovexattr(path.c_str(), kAttributeName);
-        return;
+        lremovexattr(path.c_str(), kAttributeName); // none stored is as good as none kept
+        return 0;
     }
     std::string text = std::to_string(bits);
-    lsetxattr(path.c_str(), kAttributeName, text.data(), text.size(), 0);
+    if (lsetxattr(path.c_str(), kAttributeName, text.data(), text.size(), 0) == 0) {
+        return 0;
+    }
+    // No user attributes on this file system, or none on this kind of file.
+    return errno == ENOTSUP || errno == EPERM ? ERROR_NOT_SUPPORTED : ErrorFromErrno(errno, path);
+}
+
+// chmod() when the mode changes: 0, or the Windows error code.
+DWORD ChangeMode(const std::string& path, mode_t from, mode_t to) {
+    if (from == to) {
+        return 0;
+    }
+    int rc = chmod(path.c_str(), to);
+    NoteChange();
+    return rc == 0 ? 0 : ErrorFromErrno(errno, path);
 }
 
 bool IsDirectoryTarget(const std::string& path) {
@@ -366,18 +380,23 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
         mode = readOnly ? (st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
                         : (st.st_mode | S_IWUSR);
     }
-    if ((mode & 07777) != (st.st_mode & 07777)) {
-        int rc = chmod(p.path.c_str(), mode & 07777);
-        NoteChange();
-        if (rc != 0) {
-            return Fail(ErrorFromErrno(errno, p.path));
-        }
-    }
+    mode_t was = st.st_mode & 07777;
     if (bits != StoredBits(p.path, st)) {
-        StoreBits(p.path, st, bits);
-        NoteChange();
+        // Its owner may write a file's extended attributes only while the file is writable.
+        mode_t during = was | S_IWUSR;
+        DWORD rc = ChangeMode(p.path, was, during);
+        if (rc == 0) {
+            NoteChange();
+            rc = StoreBits(p.path, st, bits);
+        }
+        if (rc != 0) {
+            ChangeMode(p.path, during, was); // left as it was
+            return Fail(rc);
+        }
+        was = during;
     }
-    return TRUE;
+    DWORD rc = ChangeMode(p.path, was, mode & 07777);
+    return rc == 0 ? TRUE : Fail(rc);
 }
 
 BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
@@ -432,13 +451,15 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
         // CopyFile keeps the last-write time and the attributes of the source.
         timespec times[2] = {sst.st_atim, sst.st_mtim};
         futimens(to, times);
-        if ((sst.st_mode & S_IWUSR) == 0) {
-            fchmod(to, sst.st_mode & 07555);
-        }
         DWORD bits = StoredBits(src.path, sst) & kStoredBits;
         struct stat written {};
         if (bits != 0 && fstat(to, &written) == 0) {
+            // Before the read-only mark, which would forbid it. Where the target cannot
+            // keep the marks, the copy still counts, as on a file system without them.
             StoreBits(dst.path, written, bits);
+        }
+        if ((sst.st_mode & S_IWUSR) == 0) {
+            fchmod(to, sst.st_mode & 07555);
         }
     }
     close(to);

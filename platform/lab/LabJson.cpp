@@ -1,6 +1,7 @@
 #include "LabJson.h"
 
 #include "LabError.h"
+#include "LabText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,10 @@
 namespace lab {
 
 namespace {
+
+// Far more than any description needs; a deeper one is refused rather than built,
+// since the value tree is freed recursively.
+constexpr std::size_t kMaxDepth = 64;
 
 // An input iterator over the text that publishes how far the parser has read,
 // so that every value can be given the line it ends on.
@@ -71,10 +76,11 @@ public:
         v.number = value;
         return Add(std::move(v));
     }
+    // Description files are UTF-8; the program's texts are Windows-1252.
     bool string(std::string& value) {
         JsonValue v;
         v.kind = JsonValue::Kind::String;
-        v.text = std::move(value);
+        v.text = Utf8ToAnsi(value);
         return Add(std::move(v));
     }
     bool binary(json::binary_t&) { return false; }
@@ -83,7 +89,8 @@ public:
         v.kind = JsonValue::Kind::Object;
         return Open(std::move(v));
     }
-    bool key(std::string& name) {
+    bool key(std::string& utf8) {
+        std::string name = Utf8ToAnsi(utf8);
         JsonValue* object = stack_.back();
         for (const auto& member : object->members) {
             if (member.first == name) {
@@ -174,6 +181,10 @@ private:
         return true;
     }
     bool Open(JsonValue value) {
+        if (stack_.size() == kMaxDepth) {
+            Fail(CurrentLine(),
+                 "lists and objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
         stack_.push_back(Place(std::move(value)));
         return true;
     }

@@ -32,7 +32,8 @@ struct JsonMember {
     JsonValue second;
 };
 
-// Parses `text`; on failure throws LabError naming `fileName`, the line and the fault.
+// Parses `text` (UTF-8), giving its texts and field names in Windows-1252; on failure,
+// nesting beyond 64 levels included, throws LabError naming `fileName`, the line and the fault.
 JsonValue ParseJson(std::string_view text, const std::string& fileName);
 
 } // namespace lab

@@ -2,14 +2,17 @@
 
 #include "LabError.h"
 #include "LabJson.h"
+#include "LabState.h"
 #include "LabText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <map>
@@ -95,7 +98,15 @@ public:
         return v;
     }
 
-    // A name that Windows would accept as a machine, domain or provider name.
+    void CheckMachineName(const JsonValue& at, const std::string& name) const {
+        if (!IsMachineName(name)) {
+            Fail(at, "\"" + name +
+                         "\" is not a machine name: it must not be empty, \".\" or \"..\", nor "
+                         "hold a control character or any of \\ / : * ? \" < > |");
+        }
+    }
+
+    // A name that Windows would accept as a domain or provider name.
     void CheckName(const JsonValue& at, const std::string& name, const char* what) const {
         if (name.empty()) {
             Fail(at, std::string("a ") + what + " name must not be empty");
@@ -174,7 +185,7 @@ std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::strin
     auto net = std::make_shared<Network>();
     net->localMachine = schema.Text(root, "localMachine", false);
     if (!net->localMachine.empty()) {
-        schema.CheckName(*root.Find("localMachine"), net->localMachine, "machine");
+        schema.CheckMachineName(*root.Find("localMachine"), net->localMachine);
     }
     net->openError = ErrorCode(schema, root, "openError");
     net->enumError = ErrorCode(schema, root, "enumError");
@@ -206,6 +217,7 @@ std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::strin
                     if (const JsonValue* machines = schema.List(d, "machines")) {
                         for (const JsonValue& m : machines->items) {
                             schema.Expect(m, Kind::String, "a machine name");
+                            schema.CheckMachineName(m, m.text);
                             domain.machines.push_back(m.text);
                         }
                     }
@@ -358,6 +370,14 @@ std::string MachineFolder(const std::string& root, std::string_view name) {
     return {};
 }
 
+// A lab folder that is not there would be a silent empty network: say so.
+void CheckLabFolder(const std::string& root) {
+    struct stat st {};
+    if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Complain(root + ": the lab folder does not exist; the network is empty", 0);
+    }
+}
+
 } // namespace
 
 void ResetModel() {
@@ -441,11 +461,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::shared_ptr<const Network> LoadNetwork() {
-    std::string file = LabRoot() + "/network.json";
+    std::string root = LabRoot();
+    std::string file = root + "/network.json";
     int64_t mtime = 0;
     int64_t size = 0;
     if (!FileStamp(file, mtime, size)) {
         static const auto kEmpty = std::make_shared<const Network>();
+        CheckLabFolder(root);
         return kEmpty; // a lab without a description is an empty network
     }
     {
@@ -465,8 +487,18 @@ std::shared_ptr<const Network> LoadNetwork() {
     return net;
 }
 
+bool IsMachineName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+    });
+}
+
 std::shared_ptr<const MachineConfig> LoadMachine(std::string_view name) {
-    if (name.empty()) {
+    // Joined to the lab's folder below: anything else could name a folder outside it.
+    if (!IsMachineName(name)) {
         return nullptr;
     }
     // A walk over a machine's share asks for the machine for every file: what was

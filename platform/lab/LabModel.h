@@ -71,7 +71,10 @@ std::string LabRoot();
 // These throw LabError for a malformed file; the lab's API functions turn that
 // into a Windows error code and record the message (see LabState.h).
 std::shared_ptr<const Network> LoadNetwork();
-// nullptr when the lab has no folder for the machine.
+// A name that can stand for a machine: not empty, "." or "..", and without
+// control characters or any of \ / : * ? " < > |.
+bool IsMachineName(std::string_view name);
+// nullptr when `name` is no machine name or the lab has no folder for it.
 std::shared_ptr<const MachineConfig> LoadMachine(std::string_view name);
 // This computer's name: as network.json declares it, else the host name in
 // capitals cut to MAX_COMPUTERNAME_LENGTH characters.

@@ -144,9 +144,7 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
         if (parts.size() < 2) {
             return ERROR_BAD_NETPATH;
         }
-        auto machine = parts[0].find_first_of(":*?\"<>|") == std::string::npos
-                           ? LoadMachine(parts[0])
-                           : nullptr;
+        auto machine = LoadMachine(parts[0]);
         if (!machine || !machine->reachable) {
             return ERROR_BAD_NETPATH;
         }

@@ -48,6 +48,7 @@ struct KeyHandle {
     REGSAM access = 0;
 };
 
+// Never held together: hive files are read before gRegMutex is taken.
 std::mutex gRegMutex;  // handles and the current user's hive
 std::mutex gHiveMutex; // the cache of read-only hive files
 std::map<std::string, HiveEntry> gHives;
@@ -174,7 +175,20 @@ struct Target {
     REGSAM access = KEY_ALL_ACCESS;
 };
 
-// The key a handle stands for. Caller holds gRegMutex.
+bool IsLocalRoot(HKEY hKey) {
+    return hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_USERS;
+}
+
+// This computer's HKEY_LOCAL_MACHINE or HKEY_USERS. Read without gRegMutex:
+// parsing a large hive then holds up no other registry call.
+std::shared_ptr<RegHive> LocalHive(HKEY root) {
+    auto machine = LoadMachine(LocalComputerName());
+    return machine ? HiveFile(machine->folder + "/" + HiveFileName(root), RootName(root))
+                   : EmptyHive(RootName(root));
+}
+
+// The key a handle other than this computer's HKEY_LOCAL_MACHINE and HKEY_USERS
+// stands for. Caller holds gRegMutex.
 LONG Resolve(HKEY hKey, Target& out) {
     if (hKey == HKEY_CURRENT_USER) {
         LONG rc = CurrentUserHive(out.hive);
@@ -183,13 +197,6 @@ LONG Resolve(HKEY hKey, Target& out) {
         }
         out.key = out.hive->Root();
         out.currentUser = true;
-        return ERROR_SUCCESS;
-    }
-    if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_USERS) {
-        auto machine = LoadMachine(LocalComputerName());
-        out.hive = machine ? HiveFile(machine->folder + "/" + HiveFileName(hKey), RootName(hKey))
-                           : EmptyHive(RootName(hKey));
-        out.key = out.hive->Root();
         return ERROR_SUCCESS;
     }
     if (hKey == HKEY_CLASSES_ROOT) {
@@ -259,6 +266,34 @@ std::string FullPath(const Target& t, const RegKey* key) {
     return t.hive->RootName() + (path.empty() ? "" : "\\" + path);
 }
 
+// Access that lets a handle change its key: DELETE, WRITE_DAC and WRITE_OWNER
+// (0x000D0000) beside the key's own rights.
+constexpr REGSAM kWriteAccess = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | 0x000D0000;
+
+// A key that the tests have made unopenable for writing, as its permissions could.
+bool OpenDenied(const Target& t, const RegKey* key, REGSAM access) {
+    return (access & kWriteAccess) != 0 && IsKeyOpenDenied(FullPath(t, key));
+}
+
+// A name the current user's file cannot keep: a line break would end its line.
+bool HoldsLineBreak(const char* name) {
+    return name != nullptr && std::strpbrk(name, "\r\n") != nullptr;
+}
+
+// The levels `path` ("A\B\C") adds below `from` when made.
+std::size_t DepthAfter(const RegKey* from, std::string_view path) {
+    std::size_t depth = 0;
+    for (const RegKey* k = from; k->Parent() != nullptr; k = k->Parent()) {
+        ++depth;
+    }
+    bool inPart = false;
+    for (char c : path) {
+        depth += !inPart && c != '\\' ? 1 : 0;
+        inPart = c != '\\';
+    }
+    return depth;
+}
+
 // A value's type and bytes into the caller's places, as RegQueryValueExA gives them.
 LONG PutValue(const RegValue& value, LPDWORD type, LPBYTE data, LPDWORD size) {
     if (type != nullptr) {
@@ -278,12 +313,24 @@ LONG PutValue(const RegValue& value, LPDWORD type, LPBYTE data, LPDWORD size) {
     return ERROR_SUCCESS;
 }
 
-// Runs `f` under the registry lock, turning a malformed hive into ERROR_BADDB.
+// Runs `f` on the key `hKey` stands for, under the registry lock, turning a
+// malformed hive into ERROR_BADDB.
 template <class F>
-LONG Locked(F&& f) {
+LONG WithKey(HKEY hKey, F&& f) {
     try {
+        Target t;
+        if (IsLocalRoot(hKey)) {
+            t.hive = LocalHive(hKey);
+            t.key = t.hive->Root();
+        }
         std::lock_guard lock(gRegMutex);
-        return f();
+        if (!t.hive) {
+            LONG rc = Resolve(hKey, t);
+            if (rc != ERROR_SUCCESS) {
+                return rc;
+            }
+        }
+        return f(t);
     } catch (const LabError& e) {
         return static_cast<LONG>(Complain(e.what(), ERROR_BADDB));
     } catch (const std::bad_alloc&) {
@@ -294,10 +341,12 @@ LONG Locked(F&& f) {
 } // namespace
 
 void ResetRegistry() {
+    {
+        std::lock_guard lock(gRegMutex);
+        gUser = CurrentUser{};
+    }
     std::lock_guard hives(gHiveMutex);
-    std::lock_guard lock(gRegMutex);
     gHives.clear();
-    gUser = CurrentUser{};
 }
 
 namespace test {
@@ -331,36 +380,30 @@ LONG WINAPI RegConnectRegistryA(LPCSTR lpMachineName, HKEY hKey, PHKEY phkResult
         name.erase(0, 1);
     }
     try {
-        std::shared_ptr<RegHive> hive;
-        bool remote = !name.empty() && !IsLocalComputer(name);
-        if (remote) {
-            auto machine =
-                name.find_first_of("\\/") == std::string::npos ? LoadMachine(name) : nullptr;
-            if (!machine || !machine->reachable || !machine->remoteRegistry) {
-                return ERROR_BAD_NETPATH;
-            }
-            if (machine->needsCredentials && !HasConnection(machine->name)) {
-                return ERROR_ACCESS_DENIED;
-            }
-            hive = HiveFile(machine->folder + "/" + HiveFileName(hKey), RootName(hKey));
+        if (name.empty() || IsLocalComputer(name)) {
+            return WithKey(hKey, [&](Target& t) -> LONG {
+                *phkResult = NewHandle(t, KEY_ALL_ACCESS, false);
+                return ERROR_SUCCESS;
+            });
         }
-        return Locked([&]() -> LONG {
-            Target t;
-            if (remote) {
-                t.hive = hive;
-                t.key = hive->Root();
-                CountRemoteConnect();
-            } else {
-                LONG rc = Resolve(hKey, t);
-                if (rc != ERROR_SUCCESS) {
-                    return rc;
-                }
-            }
-            *phkResult = NewHandle(t, KEY_ALL_ACCESS, remote);
-            return ERROR_SUCCESS;
-        });
+        auto machine = LoadMachine(name);
+        if (!machine || !machine->reachable || !machine->remoteRegistry) {
+            return ERROR_BAD_NETPATH;
+        }
+        if (machine->needsCredentials && !HasConnection(machine->name)) {
+            return ERROR_ACCESS_DENIED;
+        }
+        Target t;
+        t.hive = HiveFile(machine->folder + "/" + HiveFileName(hKey), RootName(hKey));
+        t.key = t.hive->Root();
+        std::lock_guard lock(gRegMutex);
+        CountRemoteConnect();
+        *phkResult = NewHandle(t, KEY_ALL_ACCESS, true);
+        return ERROR_SUCCESS;
     } catch (const LabError& e) {
         return static_cast<LONG>(Complain(e.what(), ERROR_BADDB));
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
 }
 
@@ -368,18 +411,16 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, 
     if (phkResult == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         RegKey* key = nullptr;
         if (!WalkPath(t.key, lpSubKey, key)) {
             return ERROR_BAD_PATHNAME;
         }
         if (key == nullptr) {
             return ERROR_FILE_NOT_FOUND;
+        }
+        if (OpenDenied(t, key, samDesired)) {
+            return ERROR_ACCESS_DENIED;
         }
         t.key = key;
         *phkResult = NewHandle(t, samDesired, false);
@@ -389,15 +430,10 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, 
 
 LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
                             LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
-    if (phkResult == nullptr || lpSubKey == nullptr) {
+    if (phkResult == nullptr || lpSubKey == nullptr || HoldsLineBreak(lpSubKey)) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         RegKey* key = nullptr;
         if (!WalkPath(t.key, lpSubKey, key)) {
             return ERROR_BAD_PATHNAME;
@@ -407,12 +443,16 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REG
             if (!t.currentUser || (t.access & KEY_CREATE_SUB_KEY) == 0) {
                 return ERROR_ACCESS_DENIED;
             }
+            if (DepthAfter(t.key, lpSubKey) > kMaxKeyDepth) {
+                return ERROR_INVALID_PARAMETER;
+            }
             key = t.hive->CreatePath(t.key, lpSubKey);
             disposition = REG_CREATED_NEW_KEY;
-            rc = SaveCurrentUser();
-            if (rc != ERROR_SUCCESS) {
+            if (LONG rc = SaveCurrentUser(); rc != ERROR_SUCCESS) {
                 return rc;
             }
+        } else if (OpenDenied(t, key, samDesired)) {
+            return ERROR_ACCESS_DENIED;
         }
         if (lpdwDisposition != nullptr) {
             *lpdwDisposition = disposition;
@@ -437,12 +477,7 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpT
     if (lpData != nullptr && lpcbData == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         const RegValue* value = t.key->FindValue(lpValueName != nullptr ? lpValueName : "");
         if (value == nullptr) {
             return ERROR_FILE_NOT_FOUND;
@@ -453,15 +488,10 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpT
 
 LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
                            DWORD cbData) {
-    if (lpData == nullptr && cbData != 0) {
+    if ((lpData == nullptr && cbData != 0) || HoldsLineBreak(lpValueName)) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         if (!t.currentUser || (t.access & KEY_SET_VALUE) == 0) {
             return ERROR_ACCESS_DENIED;
         }
@@ -472,12 +502,7 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, c
 }
 
 LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         if (!t.currentUser || (t.access & KEY_SET_VALUE) == 0) {
             return ERROR_ACCESS_DENIED;
         }
@@ -492,12 +517,7 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
     if (lpSubKey == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         RegKey* key = nullptr;
         if (!WalkPath(t.key, lpSubKey, key)) {
             return ERROR_BAD_PATHNAME;
@@ -519,12 +539,7 @@ LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchN
     if (lpName == nullptr || lpcchName == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         const auto& children = t.key->Children();
         if (dwIndex >= children.size()) {
             return ERROR_NO_MORE_ITEMS;
@@ -548,12 +563,7 @@ LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD l
         (lpData != nullptr && lpcbData == nullptr)) {
         return ERROR_INVALID_PARAMETER;
     }
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         const auto& values = t.key->Values();
         if (dwIndex >= values.size()) {
             return ERROR_NO_MORE_ITEMS;
@@ -572,12 +582,7 @@ LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR, LPDWORD lpcchClass, LPDWORD, LPDW
                              LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                              LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                              LPDWORD lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime) {
-    return Locked([&]() -> LONG {
-        Target t;
-        LONG rc = Resolve(hKey, t);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
+    return WithKey(hKey, [&](Target& t) -> LONG {
         DWORD maxSub = 0;
         for (const RegKey* child : t.key->Children()) {
             maxSub = std::max<DWORD>(maxSub, static_cast<DWORD>(child->Name().size()));

@@ -22,6 +22,7 @@ struct FoldedLess {
 std::mutex gStateMutex;
 std::set<std::string, FoldedLess> gConnections;
 std::set<std::string, FoldedLess> gProtectedKeys;
+std::set<std::string, FoldedLess> gDeniedKeys;
 std::set<std::string> gComplaintsPrinted;
 std::string gLastComplaint;
 std::string gLastSound;
@@ -70,6 +71,11 @@ bool IsKeyProtected(std::string_view fullPath) {
     return gProtectedKeys.count(std::string(fullPath)) > 0;
 }
 
+bool IsKeyOpenDenied(std::string_view fullPath) {
+    std::lock_guard lock(gStateMutex);
+    return gDeniedKeys.count(std::string(fullPath)) > 0;
+}
+
 int WinsockStartupFault() {
     return gWinsockFault.load();
 }
@@ -95,6 +101,7 @@ void ResetState() {
     gLastSound.clear();
     gConnections.clear();
     gProtectedKeys.clear();
+    gDeniedKeys.clear();
     gComplaintsPrinted.clear();
     gLastComplaint.clear();
     gRemoteConnects = 0;
@@ -110,6 +117,11 @@ int RemoteConnectCount() {
 void ProtectKey(const std::string& fullPath) {
     std::lock_guard lock(gStateMutex);
     gProtectedKeys.insert(fullPath);
+}
+
+void DenyOpen(const std::string& fullPath) {
+    std::lock_guard lock(gStateMutex);
+    gDeniedKeys.insert(fullPath);
 }
 
 void FailWinsockStartup(int code) {

@@ -2,6 +2,7 @@
 // process-wide lock object per name, backed by an flock()ed file named after it.
 #include "../WinApi.h"
 #include "LabHandles.h"
+#include "LabState.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -48,11 +49,20 @@ struct MutexHandle final : LabObject {
     std::shared_ptr<NamedLock> lock;
 };
 
+// The folder of the lock files, or "" when it is not a folder of this user that
+// only this user may use: under /tmp another user could make it first and then
+// hold our locks, or plant links where our lock files go.
 std::string LockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string base = runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
     std::string dir = base + "/quillmark-locks-" + std::to_string(getuid());
     mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 07777) != 0700) {
+        Complain(dir + ": the lock folder must be a folder of this user with mode 0700", 0);
+        return {};
+    }
     return dir;
 }
 
@@ -82,8 +92,11 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpN
         auto& slot = Locks()[lpName];
         if (!slot) {
             auto fresh = std::make_shared<NamedLock>();
-            std::string file = LockFolder() + "/" + LockFileName(lpName);
-            fresh->fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            std::string folder = LockFolder();
+            std::string file = folder + "/" + LockFileName(lpName);
+            fresh->fd = folder.empty()
+                            ? -1
+                            : open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (fresh->fd < 0) {
                 Locks().erase(lpName);
                 SetLastError(ERROR_ACCESS_DENIED);

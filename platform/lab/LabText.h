@@ -36,6 +36,7 @@ uint32_t AnsiToCodePoint(unsigned char c);
 // Decodes UTF-16LE (no byte-order mark) or UTF-8 into Windows-1252.
 std::string Utf16LeToAnsi(std::string_view bytes);
 std::string Utf8ToAnsi(std::string_view bytes);
+std::string AnsiToUtf8(std::string_view text);
 bool IsValidUtf8(std::string_view bytes);
 
 } // namespace lab

@@ -136,6 +136,10 @@ private:
             if (part.empty()) {
                 Fail("the key \"" + std::string(path) + "\" has an empty name part");
             }
+            if (depth == kMaxKeyDepth) {
+                Fail("the key lies deeper than " + std::to_string(kMaxKeyDepth) + " levels below " +
+                     rootName_);
+            }
             if (shared && depth < stack_.size() && EqualsNoCase(stack_[depth]->Name(), part)) {
                 key = stack_[depth];
             } else {
@@ -377,6 +381,8 @@ void AppendHex(std::string& out, std::size_t prefixLength, std::string_view data
     }
 }
 
+// Recursive: a hive is never deeper than kMaxKeyDepth, which the parser and the
+// registry calls that make keys both hold to.
 void WriteKey(std::string& out, const RegKey& key, const std::string& path) {
     out += '[';
     out += path;

@@ -14,6 +14,9 @@
 
 namespace lab {
 
+// Levels of keys below a hive's root, as many as Windows allows.
+constexpr std::size_t kMaxKeyDepth = 512;
+
 struct RegValue {
     std::string name;
     uint32_t type = 0;

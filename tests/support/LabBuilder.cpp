@@ -2,6 +2,7 @@
 
 #include "engine/RegistryDfx.h"
 #include "platform/LabTest.h"
+#include "platform/lab/LabText.h"
 #include "platform/lab/RegFile.h"
 #include "platform/lab/RegHive.h"
 
@@ -25,6 +26,11 @@ const std::string kEnvironment = "SYSTEM\\CurrentControlSet\\Control\\Session Ma
 const std::string kShellFolders =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const std::string kProvider = "Microsoft Windows Network";
+
+// A JSON text from a Windows-1252 one: description files are UTF-8.
+nlohmann::ordered_json Json(const std::string& text) {
+    return lab::AnsiToUtf8(text);
+}
 
 std::string Sz(const std::string& text) {
     return text + std::string(1, '\0');
@@ -197,7 +203,7 @@ LabMachine& LabMachine::Share(const std::string& access) {
 }
 
 LabMachine& LabMachine::Credentials(const std::string& user, const std::string& password) {
-    nlohmann::json creds = {{"user", user}, {"password", password}};
+    nlohmann::ordered_json creds = {{"user", Json(user)}, {"password", Json(password)}};
     return MachineJson("credentials", creds.dump());
 }
 
@@ -247,18 +253,32 @@ void LabMachine::Write() {
     }
 }
 
-LabBuilder::LabBuilder() : root_(dir_.Path() + "/lab") {
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* previous = std::getenv(name_.c_str())) {
+        previous_ = previous;
+    }
+    setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (previous_) {
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
+
+LabBuilder::LabBuilder()
+    : root_(dir_.Path() + "/lab"), labEnv_("QUILLMARK_LAB", root_),
+      configEnv_("XDG_CONFIG_HOME", ConfigHome()) {
     MakeFolders(root_ + "/machines");
     MakeFolders(ConfigHome());
     MakeFolders(Scratch());
-    setenv("QUILLMARK_LAB", root_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     lab::test::Reset();
 }
 
 LabBuilder::~LabBuilder() {
     lab::test::Reset();
-    unsetenv("QUILLMARK_LAB");
 }
 
 LabBuilder& LabBuilder::Local(const std::string& name, const std::string& domain) {
@@ -335,28 +355,33 @@ LabBuilder& LabBuilder::NetworkJson(const std::string& key, const std::string& r
 void LabBuilder::Write() {
     nlohmann::ordered_json net = nlohmann::ordered_json::object();
     if (!local_.empty()) {
-        net["localMachine"] = local_;
+        net["localMachine"] = Json(local_);
     }
     nlohmann::ordered_json providers = nlohmann::ordered_json::array();
     for (const auto& d : browse_) {
         auto it = std::find_if(providers.begin(), providers.end(),
-                               [&](const auto& p) { return p["name"] == d.provider; });
+                               [&](const auto& p) { return p["name"] == Json(d.provider); });
         if (it == providers.end()) {
             providers.push_back(
-                {{"name", d.provider}, {"domains", nlohmann::ordered_json::array()}});
+                {{"name", Json(d.provider)}, {"domains", nlohmann::ordered_json::array()}});
             it = providers.end() - 1;
         }
-        (*it)["domains"].push_back({{"name", d.domain}, {"machines", d.machines}});
+        nlohmann::ordered_json machines = nlohmann::ordered_json::array();
+        for (const std::string& m : d.machines) {
+            machines.push_back(Json(m));
+        }
+        (*it)["domains"].push_back({{"name", Json(d.domain)}, {"machines", machines}});
     }
     net["providers"] = providers;
     nlohmann::ordered_json accounts = nlohmann::ordered_json::array();
     for (const auto& a : accounts_) {
-        accounts.push_back({{"domain", a[0]}, {"name", a[1]}, {"sid", a[2]}, {"type", a[3]}});
+        accounts.push_back(
+            {{"domain", Json(a[0])}, {"name", Json(a[1])}, {"sid", a[2]}, {"type", a[3]}});
     }
     net["accounts"] = accounts;
     nlohmann::ordered_json hosts = nlohmann::ordered_json::object();
     for (const auto& [address, name] : hosts_) {
-        hosts[address] = name;
+        hosts[address] = Json(name);
     }
     net["hosts"] = hosts;
     for (const auto& [key, raw] : networkJson_) {

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,19 @@ class RegHive;
 }
 
 namespace testsupport {
+
+// Sets an environment variable for its lifetime, then puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
 
 class LabBuilder;
 
@@ -98,7 +112,8 @@ private:
 
 class LabBuilder {
 public:
-    // Makes an empty lab and points QUILLMARK_LAB and XDG_CONFIG_HOME into it.
+    // Makes an empty lab and points QUILLMARK_LAB and XDG_CONFIG_HOME into it, until
+    // destroyed. Names are given in Windows-1252, as the program uses them.
     LabBuilder();
     ~LabBuilder();
     LabBuilder(const LabBuilder&) = delete;
@@ -137,6 +152,8 @@ private:
 
     TempDir dir_;
     std::string root_;
+    ScopedEnv labEnv_;
+    ScopedEnv configEnv_;
     std::string local_;
     std::vector<std::unique_ptr<LabMachine>> machines_;
     std::vector<BrowseDomainEntry> browse_;
