@@ -16,9 +16,10 @@ using testsupport::LabBuilder;
 
 namespace {
 
-// All names under `parent` (nullptr: the whole network), with the codes met on the way.
-std::vector<std::string> Enumerate(NETRESOURCEA* parent, DWORD& openCode,
-                                   std::vector<DWORD>& codes) {
+// All names under `parent` (nullptr: the whole network), with the codes met on
+// the way, asking for `wanted` entries a call.
+std::vector<std::string> Enumerate(NETRESOURCEA* parent, DWORD& openCode, std::vector<DWORD>& codes,
+                                   DWORD wanted = 1000) {
     std::vector<std::string> names;
     HANDLE h = nullptr;
     openCode =
@@ -28,7 +29,7 @@ std::vector<std::string> Enumerate(NETRESOURCEA* parent, DWORD& openCode,
     }
     std::vector<char> buffer(32000);
     for (;;) {
-        DWORD count = 1000;
+        DWORD count = wanted;
         DWORD size = static_cast<DWORD>(buffer.size());
         DWORD rc = WNetEnumResourceA(h, &count, buffer.data(), &size);
         codes.push_back(rc);
@@ -108,6 +109,11 @@ TEST(LabNetwork, BrowseListIsServedInOrderAndInPages) {
     ASSERT_GE(codes.size(), 3u);
     EXPECT_EQ(static_cast<DWORD>(ERROR_MORE_DATA), codes.front());
     EXPECT_EQ(static_cast<DWORD>(ERROR_NO_MORE_ITEMS), codes.back());
+    // Pages hold at most the entries asked for, whatever room the buffer has.
+    codes.clear();
+    EXPECT_EQ((std::vector<std::string>{"\\\\PC2", "\\\\PC1", "\\\\PC2"}),
+              Enumerate(&domain, open, codes, 2));
+    EXPECT_EQ((std::vector<DWORD>{ERROR_MORE_DATA, NO_ERROR, ERROR_NO_MORE_ITEMS}), codes);
     std::string nowhere = "NOWHERE";
     NETRESOURCEA missing = Resource(RESOURCEDISPLAYTYPE_DOMAIN, nowhere, provider);
     Enumerate(&missing, open, codes);
