@@ -38,9 +38,6 @@ bool IsPlainSubFolder(const std::string& sub) {
 // The folder on the machine as this computer reaches it: its administrative-share
 // path, or its own path for this computer.
 bool ResolveFolder(const std::string& machineName, int folderIndex, std::string& path) {
-    if (!DfxIsValidMachineName(machineName)) {
-        return Fail(ERROR_INVALID_NAME);
-    }
     if (!DfxGetShellFolderPath(machineName, folderIndex, path)) {
         return false;
     }
@@ -55,26 +52,37 @@ bool ResolveFolder(const std::string& machineName, int folderIndex, std::string&
     return true;
 }
 
-} // namespace
+bool Stopped(const TDfxStopRequest* stop) {
+    return stop != nullptr && stop->Requested();
+}
 
-bool DfxIsValidMachineName(const std::string& machineName) {
-    std::size_t start = machineName.find_first_not_of('\\');
-    std::string name = start == std::string::npos ? std::string() : machineName.substr(start);
-    if (name == "." || name == "..") {
-        return false;
-    }
-    for (unsigned char c : name) {
-        if (c < 32 || c == 127 ||
-            std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+// Whether `path`, or a folder between it and `path`\`sub`, is a junction or
+// link. The walk refuses such a folder only as its own top folder; one above
+// it would lead the walk out of the shell folder all the same.
+bool LinkOnTheWay(const std::string& path, const std::string& sub) {
+    std::string at = ExcludeTrailingBackslash(path);
+    for (std::size_t start = 0;;) {
+        if (DfxIsReparsePoint(at)) {
+            return true;
+        }
+        std::size_t end = sub.find_first_of("\\/", start);
+        if (end == std::string::npos) {
             return false;
         }
+        at += '\\';
+        at.append(sub, start, end - start);
+        start = end + 1;
     }
-    return true;
 }
+
+} // namespace
 
 bool DfxBackupUserShellFolder(const std::string& machineName, const std::string& localPath,
                               int folderIndex, bool abortOnFailure, bool replaceExisting,
                               const TDfxStopRequest* stop) {
+    if (Stopped(stop)) {
+        return Fail(ERROR_CANCELLED);
+    }
     std::string path;
     if (!ResolveFolder(machineName, folderIndex, path)) {
         return false;
@@ -86,6 +94,9 @@ bool DfxBackupUserShellFolder(const std::string& machineName, const std::string&
 bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string& localPath,
                                int folderIndex, const std::string& subFolder, bool abortOnFailure,
                                bool replaceExisting, const TDfxStopRequest* stop) {
+    if (Stopped(stop)) {
+        return Fail(ERROR_CANCELLED);
+    }
     if (!IsPlainSubFolder(subFolder)) {
         return Fail(ERROR_INVALID_NAME);
     }
@@ -99,6 +110,9 @@ bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string
         return Fail(ERROR_PATH_NOT_FOUND);
     }
     if (!subFolder.empty()) {
+        if (LinkOnTheWay(path, subFolder)) {
+            return Fail(ERROR_ACCESS_DENIED);
+        }
         path = IncludeTrailingBackslash(path) + subFolder;
     }
     return DfxCopyFolderTree(localPath, "*.*", path, abortOnFailure, replaceExisting, stop);
@@ -106,6 +120,9 @@ bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string
 
 bool DfxClearUserShellFolder(const std::string& machineName, const std::string& subPath,
                              int folderIndex, const TDfxStopRequest* stop) {
+    if (Stopped(stop)) {
+        return Fail(ERROR_CANCELLED);
+    }
     std::string last = ExtractFileName(ExcludeTrailingBackslash(subPath));
     if (last == "." || last == "..") {
         return Fail(ERROR_INVALID_NAME);
@@ -113,6 +130,9 @@ bool DfxClearUserShellFolder(const std::string& machineName, const std::string& 
     std::string path;
     if (!ResolveFolder(machineName, folderIndex, path)) {
         return false;
+    }
+    if (!last.empty() && LinkOnTheWay(path, last)) {
+        return Fail(ERROR_ACCESS_DENIED);
     }
     return DfxDeleteFolderTree(IncludeTrailingBackslash(path) + last, "*.*", true, stop);
 }

@@ -5,6 +5,8 @@
 #include "platform/WinApi.h"
 #include "support/StrUtilsDfx.h"
 
+#include <algorithm>
+
 namespace {
 
 // A directory search that is closed on every path.
@@ -47,6 +49,7 @@ void Search(const std::string& dir, const char* pattern, unsigned mask, F&& take
     } while (search.Next());
 }
 
+// `mask` is in lower case; each character of `name` is lowered as it is compared.
 bool MatchSet(const std::string& mask, std::size_t& m, char c) {
     // mask[m] == '['; on return m is past the closing ']'
     std::size_t i = m + 1;
@@ -71,7 +74,7 @@ bool MatchSet(const std::string& mask, std::size_t& m, char c) {
     return matched != negate;
 }
 
-bool Match(const std::string& mask, std::size_t m, const std::string& name, std::size_t n) {
+bool Match(const std::string& mask, std::size_t m, std::string_view name, std::size_t n) {
     while (m < mask.size()) {
         char mc = mask[m];
         if (mc == '*') {
@@ -91,14 +94,15 @@ bool Match(const std::string& mask, std::size_t m, const std::string& name, std:
         if (n >= name.size()) {
             return false;
         }
+        char nc = DfxLowerChar(name[n]);
         if (mc == '?') {
             ++m;
         } else if (mc == '[') {
-            if (!MatchSet(mask, m, name[n])) {
+            if (!MatchSet(mask, m, nc)) {
                 return false;
             }
         } else {
-            if (mc != name[n]) {
+            if (mc != nc) {
                 return false;
             }
             ++m;
@@ -108,14 +112,211 @@ bool Match(const std::string& mask, std::size_t m, const std::string& name, std:
     return n == name.size();
 }
 
+// DfxListFiles with the mask already in lower case.
+void ListFiles(std::vector<std::string>& list, const std::string& dir,
+               const std::string& lowerMask) {
+    Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if (!DfxIsIgnoredEntryName(fd.cFileName) &&
+            (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            Match(lowerMask, 0, fd.cFileName, 0)) {
+            list.emplace_back(fd.cFileName);
+        }
+    });
+}
+
+bool IsReparsePoint(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsFolder(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A folder's path without its trailing backslash, so that a link answers for
+// itself and not for where it leads; a drive's root ("C:\") keeps it.
+std::string FolderPath(const std::string& dir) {
+    std::string path = ExcludeTrailingBackslash(dir);
+    return !path.empty() && path.back() == ':' ? dir : path;
+}
+
+// Makes the missing folder `dir` and whichever of its parents are missing too;
+// true when `dir` itself was made here (and so is empty).
+bool MakeMissingFolder(const std::string& dir) {
+    std::vector<std::string> missing{dir};
+    std::string path = dir;
+    for (;;) {
+        std::size_t sep = path.find_last_of("\\/");
+        if (sep == std::string::npos || sep == 0 || (sep == 2 && path[1] == ':')) {
+            break;
+        }
+        path.resize(sep);
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            break;
+        }
+        missing.push_back(path);
+    }
+    bool made = false;
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        made = CreateDirectoryA(it->c_str(), nullptr) != FALSE;
+    }
+    return made;
+}
+
+// The links in a destination folder that was there before the walk: nothing is
+// written through them.
+std::vector<std::string> ListLinks(const std::string& dir) {
+    std::vector<std::string> links;
+    Search(dir, "*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if (IsReparsePoint(fd.dwFileAttributes)) {
+            links.emplace_back(fd.cFileName);
+        }
+    });
+    return links;
+}
+
+bool IsListed(const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return DfxSameText(n, name); });
+}
+
+// What a walk was asked to do, and the code of its last failing item: the
+// listings that follow a failure leave codes of their own in the thread's last
+// error, so the walk sets this one again when it returns false.
+struct TWalk {
+    TFolderTreeMode Mode;
+    std::string LowerMask;
+    bool AbortOnFailure;
+    bool ReplaceExisting;
+    const TDfxStopRequest* Stop;
+    DWORD LastError = 0;
+    bool Cancelled = false;
+
+    bool Copying() const { return Mode == TFolderTreeMode::ftmCopy; }
+    bool Fail(DWORD code) {
+        LastError = code;
+        return false;
+    }
+    // The failure the call just made left in the thread's last error.
+    bool Failed() { return Fail(GetLastError()); }
+    bool StopRequested() {
+        if (Stop != nullptr && Stop->Requested()) {
+            Cancelled = true;
+            LastError = ERROR_CANCELLED;
+        }
+        return Cancelled;
+    }
+};
+
+bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew);
+
+// One name of the work list: `full` is its path, `target` where a copy goes.
+bool ProcessItem(TWalk& walk, const std::string& full, const std::string& target,
+                 bool targetIsLink) {
+    const DWORD attributes = GetFileAttributesA(full.c_str());
+    if (IsReparsePoint(attributes)) {
+        // A junction or link is never entered: it may lead anywhere.
+        if (walk.Copying()) {
+            return true;
+        }
+        BOOL removed =
+            IsFolder(attributes) ? RemoveDirectoryA(full.c_str()) : DeleteFileA(full.c_str());
+        return removed != FALSE || walk.Failed();
+    }
+    if (targetIsLink) {
+        return walk.Fail(ERROR_ACCESS_DENIED);
+    }
+    if (IsFolder(attributes)) {
+        bool made = walk.Copying() && CreateDirectoryA(target.c_str(), nullptr) != FALSE;
+        return WalkFolder(walk, full, target, made);
+    }
+    if (SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE) {
+        return walk.Failed();
+    }
+    BOOL done = walk.Copying() ? CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting)
+                               : DeleteFileA(full.c_str());
+    return done != FALSE || walk.Failed();
+}
+
+// `folder` has no trailing backslash; `dest` (copying only) exists, and
+// `destIsNew` tells that the walk has just made it.
+bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew) {
+    std::vector<std::string> work;
+    DfxListSubfolders(work, folder);
+    ListFiles(work, folder, walk.LowerMask);
+    // A folder the walk has just made holds no links; one that was there may.
+    const std::vector<std::string> destLinks =
+        walk.Copying() && !destIsNew ? ListLinks(dest) : std::vector<std::string>();
+
+    // The paths of the items, built in place.
+    std::string full = IncludeTrailingBackslash(folder);
+    std::string target = walk.Copying() ? IncludeTrailingBackslash(dest) : std::string();
+    const std::size_t fullBase = full.size();
+    const std::size_t targetBase = target.size();
+    bool overall = true;
+    for (const std::string& name : work) {
+        if (walk.StopRequested()) {
+            return false;
+        }
+        full.resize(fullBase);
+        full += name;
+        if (walk.Copying()) {
+            target.resize(targetBase);
+            target += name;
+        }
+        if (!ProcessItem(walk, full, target, IsListed(destLinks, name))) {
+            if (walk.Cancelled) {
+                return false;
+            }
+            overall = false;
+            if (walk.AbortOnFailure) {
+                break;
+            }
+        }
+    }
+    if (walk.Mode == TFolderTreeMode::ftmDelete && overall && DfxIsFolderEmpty(folder)) {
+        overall = (SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE &&
+                   DfxRemoveFolderIfEmpty(folder)) ||
+                  walk.Failed();
+    }
+    return overall;
+}
+
+bool StartWalk(TWalk& walk, const std::string& sourceDir, const std::string& destDir) {
+    if (walk.StopRequested()) {
+        return false;
+    }
+    const std::string folder = FolderPath(sourceDir);
+    if (DfxIsReparsePoint(folder)) {
+        return walk.Fail(ERROR_ACCESS_DENIED);
+    }
+    std::string dest;
+    bool destIsNew = false;
+    if (walk.Copying()) {
+        dest = FolderPath(destDir);
+        const DWORD attributes = GetFileAttributesA(dest.c_str());
+        if (IsReparsePoint(attributes)) {
+            return walk.Fail(ERROR_ACCESS_DENIED);
+        }
+        // One that cannot be made shows up as failed copies.
+        destIsNew = attributes == INVALID_FILE_ATTRIBUTES && MakeMissingFolder(dest);
+    }
+    return WalkFolder(walk, folder, dest, destIsNew);
+}
+
 } // namespace
 
-bool DfxIsIgnoredEntryName(const std::string& name) {
-    return name == "." || name == ".." || name == " ";
+bool DfxIsIgnoredEntryName(std::string_view name) {
+    return std::find(IgnoredEntryNames.begin(), IgnoredEntryNames.end(), name) !=
+           IgnoredEntryNames.end();
+}
+
+bool DfxIsReparsePoint(const std::string& path) {
+    return IsReparsePoint(GetFileAttributesA(path.c_str()));
 }
 
 bool DfxMatchesMask(const std::string& name, const std::string& mask) {
-    return Match(DfxLowerCase(mask), 0, DfxLowerCase(name), 0);
+    return Match(DfxLowerCase(mask), 0, name, 0);
 }
 
 void DfxListSubfolders(std::vector<std::string>& list, const std::string& dir) {
@@ -128,13 +329,7 @@ void DfxListSubfolders(std::vector<std::string>& list, const std::string& dir) {
 }
 
 void DfxListFiles(std::vector<std::string>& list, const std::string& dir, const std::string& mask) {
-    Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
-        if (!DfxIsIgnoredEntryName(fd.cFileName) &&
-            (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            DfxMatchesMask(fd.cFileName, mask)) {
-            list.emplace_back(fd.cFileName);
-        }
-    });
+    ListFiles(list, dir, DfxLowerCase(mask));
 }
 
 bool DfxIsFolderEmpty(const std::string& dir) {
@@ -152,76 +347,12 @@ bool DfxRemoveFolderIfEmpty(const std::string& dir) {
 bool DfxProcessFolderTree(TFolderTreeMode mode, const std::string& sourceDir,
                           const std::string& mask, const std::string& destDir, bool abortOnFailure,
                           bool replaceExisting, const TDfxStopRequest* stop) {
-    bool overall = true;
-    if (mode == TFolderTreeMode::ftmCopy) {
-        // Missing parents too; a destination that cannot be made shows as failed copies.
-        std::string path = ExcludeTrailingBackslash(destDir);
-        std::vector<std::string> missing;
-        while (!path.empty() && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            missing.push_back(path);
-            std::size_t sep = path.find_last_of("\\/");
-            if (sep == std::string::npos || sep == 0 || (sep == 2 && path[1] == ':')) {
-                break;
-            }
-            path.resize(sep);
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            CreateDirectoryA(it->c_str(), nullptr);
-        }
+    TWalk walk{mode, DfxLowerCase(mask), abortOnFailure, replaceExisting, stop};
+    if (StartWalk(walk, sourceDir, destDir)) {
+        return true;
     }
-    std::vector<std::string> work;
-    DfxListSubfolders(work, ExcludeTrailingBackslash(sourceDir));
-    DfxListFiles(work, IncludeTrailingBackslash(sourceDir), mask);
-
-    const std::string source = IncludeTrailingBackslash(sourceDir);
-    for (const std::string& name : work) {
-        if (stop != nullptr && stop->Requested()) {
-            SetLastError(ERROR_CANCELLED);
-            return false;
-        }
-        const std::string full = source + name;
-        const std::string target = destDir + "\\" + name;
-        DWORD attributes = GetFileAttributesA(full.c_str());
-        bool item = false;
-        if (attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            // A junction or link is never entered: it may lead anywhere.
-            if (mode == TFolderTreeMode::ftmDelete) {
-                item = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryA(full.c_str())
-                                                                    : DeleteFileA(full.c_str());
-            } else {
-                item = true;
-            }
-        } else if (attributes != INVALID_FILE_ATTRIBUTES &&
-                   (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            item = DfxProcessFolderTree(mode, full, mask, target, abortOnFailure, replaceExisting,
-                                        stop);
-            if (!item && stop != nullptr && stop->Requested()) {
-                SetLastError(ERROR_CANCELLED);
-                return false;
-            }
-        } else {
-            item = SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
-            if (item) {
-                item = mode == TFolderTreeMode::ftmDelete
-                           ? DeleteFileA(full.c_str()) != FALSE
-                           : CopyFileA(full.c_str(), target.c_str(), !replaceExisting) != FALSE;
-            }
-        }
-        if (!item) {
-            overall = false;
-            if (abortOnFailure) {
-                break;
-            }
-        }
-    }
-    if (mode == TFolderTreeMode::ftmDelete && overall && DfxIsFolderEmpty(sourceDir)) {
-        overall = SetFileAttributesA(sourceDir.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
-        if (overall) {
-            overall = DfxRemoveFolderIfEmpty(sourceDir);
-        }
-    }
-    return overall;
+    SetLastError(walk.LastError);
+    return false;
 }
 
 bool DfxCopyFolderTree(const std::string& sourceDir, const std::string& mask,

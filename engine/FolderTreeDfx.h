@@ -5,7 +5,9 @@
 
 #include "StopRequestDfx.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TFolderTreeMode { ftmDelete, ftmCopy };
@@ -14,10 +16,20 @@ enum class TFolderTreeMode { ftmDelete, ftmCopy };
 constexpr unsigned kAllEntries = 63;
 constexpr unsigned kFileEntries = 47;
 
-// True when every item succeeded (and, deleting, the emptied folder went).
-// Junctions and links are never entered: deleting removes the link itself,
-// copying skips it. A stop request, seen before each item, ends the walk with
-// false and ERROR_CANCELLED, leaving everything not yet reached untouched.
+// The directory entry names every listing skips.
+inline constexpr std::array<std::string_view, 3> IgnoredEntryNames = {".", "..", " "};
+
+// True when every item succeeded (and, deleting, the emptied folder went); on
+// false the thread's last error is that of the last failing item, whatever the
+// listings after it left there.
+// Junctions and links never lead the walk out of its folders. A source folder,
+// or a copy's destination folder, that is one is refused before anything is
+// touched, with ERROR_ACCESS_DENIED: nothing through it may be reached. Inside,
+// a listed link is never entered (deleting removes the link itself, copying
+// skips it), and a link at the destination is never written through: that item
+// fails with ERROR_ACCESS_DENIED.
+// A stop request, seen first and before each item, ends the walk with false and
+// ERROR_CANCELLED, leaving everything not yet reached untouched.
 bool DfxProcessFolderTree(TFolderTreeMode mode, const std::string& sourceDir,
                           const std::string& mask, const std::string& destDir, bool abortOnFailure,
                           bool replaceExisting, const TDfxStopRequest* stop = nullptr);
@@ -38,5 +50,8 @@ bool DfxRemoveFolderIfEmpty(const std::string& dir);
 // "*" any run, "?" one character, [a-c] and [!x] sets, the rest itself without
 // regard to case; the mask covers the whole name ("*.*" needs a dot).
 bool DfxMatchesMask(const std::string& name, const std::string& mask);
-// ".", ".." and " ": names every listing skips.
-bool DfxIsIgnoredEntryName(const std::string& name);
+// One of IgnoredEntryNames.
+bool DfxIsIgnoredEntryName(std::string_view name);
+// A junction or symbolic link (FILE_ATTRIBUTE_REPARSE_POINT); false when the
+// path cannot be read.
+bool DfxIsReparsePoint(const std::string& path);

@@ -11,8 +11,8 @@ const char* const kCurrentVersion = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVer
 const char* const kEnvironment = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 const char* const kProfileList = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\";
 
-// Expansion passes allowed: a value that holds its own token would otherwise
-// expand without end.
+// Expansion passes allowed: values that name each other would otherwise expand
+// without end.
 constexpr int kMaxExpansions = 64;
 
 const std::string* Lookup(const TEnvironmentList& list, const std::string& name) {
@@ -43,17 +43,36 @@ bool NextToken(const std::string& text, std::size_t from, std::size_t& start, st
 
 } // namespace
 
+bool DfxReplaceToken(std::string& text, std::string_view token, std::string_view value) {
+    std::size_t count = 0;
+    for (std::size_t at = DfxFindText(text, token); at != std::string::npos;
+         at = DfxFindText(text, token, at + token.size())) {
+        ++count;
+    }
+    // Sized before it is made: the result of a huge value must never be built.
+    const std::size_t kept = text.size() - count * token.size();
+    if (kept > kMaxExpandedText ||
+        (count != 0 && value.size() > (kMaxExpandedText - kept) / count)) {
+        return false;
+    }
+    if (count != 0) {
+        text = DfxReplaceText(text, token, value);
+    }
+    return true;
+}
+
 bool ExpandWithEnvironment(std::string& text, const TEnvironmentList& list) {
     std::size_t start = 0;
     std::size_t end = 0;
     for (int pass = 0; NextToken(text, 0, start, end); ++pass) {
         std::string token = DfxUpperCase(text.substr(start, end - start)); // "%NAME%"
         const std::string* value = Lookup(list, token);
-        if (value == nullptr || pass == kMaxExpansions) {
+        // A value holding its own token would double the text with every pass.
+        if (value == nullptr || pass == kMaxExpansions || DfxContainsText(*value, token) ||
+            !DfxReplaceToken(text, token, *value)) {
             SetLastError(ERROR_NO_TOKEN);
             return false;
         }
-        text = DfxReplaceText(text, token, *value);
     }
     return true;
 }

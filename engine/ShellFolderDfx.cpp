@@ -7,6 +7,7 @@
 #include "support/StrUtilsDfx.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 const HKEY DFX_FUNCTION_ROW = reinterpret_cast<HKEY>(static_cast<intptr_t>(-2));
@@ -105,14 +106,19 @@ const uint8_t SpecialFolderIds[kSpecialFolderCount] = {
 
 namespace {
 
-// The folders being resolved on this thread, to catch tokens that lead back to one.
-using TResolving = std::vector<int>;
+// One resolve on this thread: the folders being resolved, to catch tokens that
+// lead back to one, and how many folders it has resolved for tokens so far.
+struct TResolving {
+    std::vector<int> Folders;
+    int Nested = 0;
+};
 
 bool ExpandShellVars(const std::string& machineName, std::string& path, TResolving& resolving);
 
 bool GetShellFolderPath(const std::string& machineName, int index, std::string& path,
                         TResolving& resolving) {
-    if (std::find(resolving.begin(), resolving.end(), index) != resolving.end()) {
+    if (std::find(resolving.Folders.begin(), resolving.Folders.end(), index) !=
+        resolving.Folders.end()) {
         SetLastError(ERROR_CIRCULAR_DEPENDENCY);
         return false;
     }
@@ -129,9 +135,9 @@ bool GetShellFolderPath(const std::string& machineName, int index, std::string& 
         SetLastError(ERROR_REGISTRY_IO_FAILED);
         return false;
     }
-    resolving.push_back(index);
+    resolving.Folders.push_back(index);
     bool ok = ExpandShellVars(machineName, path, resolving);
-    resolving.pop_back();
+    resolving.Folders.pop_back();
     return ok;
 }
 
@@ -148,10 +154,17 @@ bool ExpandShellVars(const std::string& machineName, std::string& path, TResolvi
             SetLastError(ERROR_NO_TOKEN);
             return false;
         }
+        if (++resolving.Nested > kMaxNestedResolves) {
+            SetLastError(ERROR_CIRCULAR_DEPENDENCY);
+            return false;
+        }
         std::string sub;
         result = GetShellFolderPath(machineName, index, sub, resolving);
         if (result) {
-            path = DfxReplaceText(path, varName, sub);
+            if (!DfxReplaceToken(path, varName, sub)) {
+                SetLastError(ERROR_FILENAME_EXCED_RANGE);
+                return false;
+            }
             more = path.find('%') != std::string::npos;
         }
     }
@@ -166,8 +179,24 @@ TProfilePathFunction FindExportedFunction(const char* name) {
 
 } // namespace
 
+bool DfxIsValidMachineName(const std::string& machineName) {
+    std::string_view name = machineName;
+    name.remove_prefix(std::min(name.find_first_not_of('\\'), name.size()));
+    if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        auto code = static_cast<unsigned char>(c);
+        return code < 32 || code == 127 ||
+               std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    });
+}
+
 int DfxReadSpecialFolder(const std::string& machineName, int index, std::string& path) {
     path.clear();
+    if (!DfxIsValidMachineName(machineName) || index < 0 || index >= kSpecialFolderCount) {
+        return 3;
+    }
     const TSpecialFolderRec& row = SpecialFolderTable[index];
     if (row.RootKey == DFX_FUNCTION_ROW) {
         std::string sid = DfxGetLoggedOnUserSid(machineName);
@@ -203,11 +232,23 @@ int DfxReadSpecialFolder(const std::string& machineName, int index, std::string&
 }
 
 bool DfxGetShellFolderPath(const std::string& machineName, int index, std::string& path) {
+    if (!DfxIsValidMachineName(machineName)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    if (index < 0 || index >= kSpecialFolderCount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     TResolving resolving;
     return GetShellFolderPath(machineName, index, path, resolving);
 }
 
 bool DfxExpandShellVars(const std::string& machineName, std::string& path) {
+    if (!DfxIsValidMachineName(machineName)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     TResolving resolving;
     return ExpandShellVars(machineName, path, resolving);
 }

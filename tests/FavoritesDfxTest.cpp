@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -87,6 +88,10 @@ TEST_F(Favorites, NothingIsTouchedWhenTheFolderCannotBeResolved) {
     lab.Machine("NOBODY").User("NORTHWIND\\joe", kJoe, false).LoggedOn("NORTHWIND\\joe");
     Joe("ROAM").Favorites(kJoe, "\\\\FILES\\Home$\\joe\\Favorites");
     Joe("RELATIVE").Favorites(kJoe, "Favorites");
+    // A shell folder that is a link to another user's Favorites.
+    Joe("LINKED")
+        .Favorites(kJoe, "C:\\Linked")
+        .Link("C:\\Linked", lab.Machine("PC1").HostPath(kFavorites));
     lab.Write();
     std::string source = Backups() + "/Source";
     testsupport::WriteFile(source + "/New.url", "new");
@@ -94,12 +99,22 @@ TEST_F(Favorites, NothingIsTouchedWhenTheFolderCannotBeResolved) {
         const char* machine;
         DWORD error;
     } cases[] = {
-        {"NOBODY", ERROR_NOT_LOGGED_ON},  {"ROAM", ERROR_BAD_PATHNAME},
-        {"RELATIVE", ERROR_BAD_PATHNAME}, {"PC1\\C$\\WINDOWS", ERROR_INVALID_NAME},
-        {"..", ERROR_INVALID_NAME},       {"\\\\.", ERROR_INVALID_NAME},
-        {"PC1/..", ERROR_INVALID_NAME},   {"PC1:", ERROR_INVALID_NAME},
-        {"PC*", ERROR_INVALID_NAME},      {"PC1\t", ERROR_INVALID_NAME},
+        {"NOBODY", ERROR_NOT_LOGGED_ON},
+        {"ROAM", ERROR_BAD_PATHNAME},
+        {"RELATIVE", ERROR_BAD_PATHNAME},
+        {"PC1\\C$\\WINDOWS", ERROR_INVALID_NAME},
+        {"..", ERROR_INVALID_NAME},
+        {"\\\\.", ERROR_INVALID_NAME},
+        {"PC1/..", ERROR_INVALID_NAME},
+        {"PC1:", ERROR_INVALID_NAME},
+        {"PC*", ERROR_INVALID_NAME},
+        {"PC1\t", ERROR_INVALID_NAME},
         {"\"PC1\"", ERROR_INVALID_NAME},
+        // Windows drops a final dot or space from a path: PC1. reaches PC1, ... its parent.
+        {"PC1.", ERROR_INVALID_NAME},
+        {"\\\\PC1 ", ERROR_INVALID_NAME},
+        {"...", ERROR_INVALID_NAME},
+        {"LINKED", ERROR_ACCESS_DENIED},
     };
     Tree before = ReadTree(lab.Root());
     for (const Case& c : cases) {
@@ -116,6 +131,65 @@ TEST_F(Favorites, NothingIsTouchedWhenTheFolderCannotBeResolved) {
     }
     EXPECT_EQ(before, ReadTree(lab.Root()));
     EXPECT_EQ((Tree{{"Source", "<folder>"}, {"Source/New.url", "new"}}), ReadTree(Backups()));
+}
+
+TEST_F(Favorites, AStopRequestIsSeenBeforeAnythingIsRead) {
+    lab.Machine("NOBODY").User("NORTHWIND\\joe", kJoe, false).LoggedOn("NORTHWIND\\joe");
+    lab.Write();
+    std::string source = Backups() + "/Source";
+    testsupport::WriteFile(source + "/New.url", "new");
+    Tree before = ReadTree(lab.Root());
+    TDfxStopRequest stop;
+    stop.Request();
+    // NOBODY would fail with ERROR_NOT_LOGGED_ON if its folder were resolved first.
+    for (const char* machine : {"PC1", "NOBODY"}) {
+        SCOPED_TRACE(machine);
+        std::string local = Backups() + "\\" + machine;
+        SetLastError(0);
+        EXPECT_FALSE(
+            DfxBackupUserShellFolder(machine, local, DFX_FAVORITES_FOLDER, true, true, &stop));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
+        EXPECT_FALSE(DfxRestoreUserShellFolder(machine, source, DFX_FAVORITES_FOLDER, "", true,
+                                               true, &stop));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
+        EXPECT_FALSE(DfxClearUserShellFolder(machine, "", DFX_FAVORITES_FOLDER, &stop));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
+    }
+    EXPECT_EQ(before, ReadTree(lab.Root()));
+    EXPECT_EQ((Tree{{"Source", "<folder>"}, {"Source/New.url", "new"}}), ReadTree(Backups()));
+}
+
+TEST_F(Favorites, ASubfolderThatIsALinkLeadsNowhere) {
+    std::string outside = Backups() + "/Outside";
+    testsupport::WriteFile(outside + "/Keep.url", "keep");
+    lab.Machine("PC1").Link(kFavorites + "\\Jump", outside);
+    lab.Write();
+    std::string source = Backups() + "/Source";
+    testsupport::WriteFile(source + "/New.url", "new");
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+    } cases[] = {
+        {"restoring into it",
+         [&] {
+             return DfxRestoreUserShellFolder("PC1", source, DFX_FAVORITES_FOLDER, "Jump", false,
+                                              true);
+         }},
+        {"restoring into a folder below it",
+         [&] {
+             return DfxRestoreUserShellFolder("PC1", source, DFX_FAVORITES_FOLDER, "Jump\\Deeper",
+                                              false, true);
+         }},
+        {"clearing it",
+         [] { return DfxClearUserShellFolder("PC1", "Jump", DFX_FAVORITES_FOLDER); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+        EXPECT_EQ((Tree{{"Keep.url", "keep"}}), ReadTree(outside));
+    }
 }
 
 TEST_F(Favorites, RestoringFromAFolderThatIsNotThereFails) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -29,6 +30,12 @@ struct Entry {
 };
 
 const char* const kFolder = nullptr;
+
+// A link at `path` in a test tree, leading to `target` in a folder outside it.
+struct LinkEntry {
+    const char* path;
+    const char* target;
+};
 
 class FolderTree : public ::testing::Test {
 protected:
@@ -76,65 +83,101 @@ const std::vector<Entry> kNested = {
 TEST_F(FolderTree, DeletingTables) {
     std::string outside = lab.Scratch() + "/outside";
     testsupport::WriteFile(outside + "/precious.url", "keep");
+    const std::vector<Entry> kTwoFolders = {
+        {"A", kFolder}, {"A\\a2.url", "2"}, {"B", kFolder}, {"B\\b.url", "B"}, {"top.url", "T"}};
+    const Tree kTwoFoldersTree = {{"A", "<folder>"},
+                                  {"A/a2.url", "2"},
+                                  {"B", "<folder>"},
+                                  {"B/b.url", "B"},
+                                  {"top.url", "T"}};
     struct Case {
         const char* name;
         std::vector<Entry> tree;
-        bool link;
         bool abort;
         bool result;
-        Tree left; // what stays of the tree; {} when the tree itself is gone
+        DWORD error; // the last error after a false result
+        Tree left;   // what stays of the tree; {} when the tree itself is gone
+        std::vector<LinkEntry> links = {};
+        const char* share = "full";
     } cases[] = {
-        {"nested, read-only and hidden", kNested, false, true, true, {}},
+        {"nested, read-only and hidden", kNested, true, true, 0, {}},
         {"a file without a dot stays, with the folders above it",
          {{"a.url", "A"}, {"Sub", kFolder}, {"Sub\\README", "R"}, {"Sub\\b.url", "B"}},
-         false,
          true,
          true,
+         0,
          {{"Sub", "<folder>"}, {"Sub/README", "R"}}},
         {"an entry named with one space is skipped, so its folder cannot go",
          {{"Sub", kFolder}, {"Sub\\ ", "S"}, {"Sub\\b.url", "B"}},
-         false,
          true,
          false,
+         ERROR_DIR_NOT_EMPTY,
          {{"Sub", "<folder>"}, {"Sub/ ", "S"}}},
-        {"a link is removed, never entered", {{"a.url", "A"}}, true, true, true, {}},
+        {"links to a folder and a file, and a dangling one, are removed, never followed",
+         {{"a.url", "A"}},
+         true,
+         true,
+         0,
+         {},
+         {{"Jump", ""}, {"link.url", "precious.url"}, {"dangling.url", "gone.url"}}},
         {"abort: the first failure ends the walk",
-         {{"A", kFolder}, {"A\\a2.url", "2"}, {"B", kFolder}, {"B\\b.url", "B"}, {"top.url", "T"}},
-         false,
+         kTwoFolders,
          true,
          false,
+         ERROR_PATH_NOT_FOUND,
          {{"A", "<folder>"},
           {"A/bad\\x.url", "X"},
           {"B", "<folder>"},
           {"B/b.url", "B"},
           {"top.url", "T"}}},
-        {"no abort: every item is tried",
-         {{"A", kFolder}, {"A\\a2.url", "2"}, {"B", kFolder}, {"B\\b.url", "B"}, {"top.url", "T"}},
+        {"no abort: every item is tried, and the failure's code is kept",
+         kTwoFolders,
          false,
          false,
-         false,
+         ERROR_PATH_NOT_FOUND,
          {{"A", "<folder>"}, {"A/bad\\x.url", "X"}}},
+        {"a read-only share, abort",
+         kTwoFolders,
+         true,
+         false,
+         ERROR_ACCESS_DENIED,
+         kTwoFoldersTree,
+         {},
+         "read"},
+        {"a read-only share, no abort",
+         kTwoFolders,
+         false,
+         false,
+         ERROR_ACCESS_DENIED,
+         kTwoFoldersTree,
+         {},
+         "read"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string machine = "PC" + std::to_string(++n);
-        std::vector<Entry> tree = c.tree;
-        Build(machine, tree);
-        if (c.link) {
-            lab.Machine(machine).Link("C:\\Tree\\Jump", outside);
+        Build(machine, c.tree);
+        for (const LinkEntry& link : c.links) {
+            lab.Machine(machine).Link(std::string("C:\\Tree\\") + link.path,
+                                      outside + "/" + link.target);
         }
         if (c.left.count("A/bad\\x.url") > 0) {
             // No Windows path reaches a name holding a backslash: deleting it always fails.
             lab.Machine(machine).RawFile("C:\\Tree\\A", "bad\\x.url", "X");
         }
+        lab.Machine(machine).Share(c.share);
         lab.Write();
         std::string root = "\\\\" + machine + "\\C$\\Tree";
+        SetLastError(0);
         EXPECT_EQ(c.result, DfxDeleteFolderTree(root, "*.*", c.abort));
+        if (!c.result) {
+            EXPECT_EQ(c.error, GetLastError());
+        }
         EXPECT_EQ(c.left, Source(machine));
         EXPECT_EQ(c.left.empty(), !testsupport::Exists(lab.Machine(machine).HostPath("C:\\Tree")));
     }
-    EXPECT_EQ("keep", testsupport::ReadFile(outside + "/precious.url"));
+    EXPECT_EQ((Tree{{"precious.url", "keep"}}), ReadTree(outside));
 }
 
 TEST_F(FolderTree, CopyingResetsAttributesAndSkipsWhatItMayNotTake) {
@@ -144,7 +187,10 @@ TEST_F(FolderTree, CopyingResetsAttributesAndSkipsWhatItMayNotTake) {
     tree.push_back({"README", "no dot"});
     tree.push_back({" ", "one space"});
     Build("PC1", tree);
-    lab.Machine("PC1").Link("C:\\Tree\\Jump", outside);
+    lab.Machine("PC1")
+        .Link("C:\\Tree\\Jump", outside)
+        .Link("C:\\Tree\\link.url", outside + "/elsewhere.url")
+        .Link("C:\\Tree\\dangling.url", outside + "/gone.url");
     lab.Write();
     ASSERT_TRUE(
         DfxCopyFolderTree("\\\\PC1\\C$\\Tree\\", "*.*", Dest() + "/Backup\\PC1", true, true));
@@ -157,6 +203,7 @@ TEST_F(FolderTree, CopyingResetsAttributesAndSkipsWhatItMayNotTake) {
                     {"hidden.url", "H"},
                     {"ro.url", "R"}}),
               ReadTree(Dest() + "/Backup/PC1"));
+    EXPECT_EQ((Tree{{"elsewhere.url", "not ours"}}), ReadTree(outside));
     // The source lost its read-only and hidden marks on the way; so has the copy.
     for (const char* name : {"ro.url", "hidden.url"}) {
         EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL),
@@ -167,7 +214,9 @@ TEST_F(FolderTree, CopyingResetsAttributesAndSkipsWhatItMayNotTake) {
 }
 
 TEST_F(FolderTree, CopyingFailures) {
-    Build("RO", kNested);
+    std::vector<Entry> readOnly = kNested;
+    readOnly.push_back({"Zed", kFolder});
+    Build("RO", readOnly);
     lab.Machine("RO").Share("read");
     Build("PC1", {{"A", kFolder},
                   {"A\\a.url", "new a"},
@@ -176,23 +225,27 @@ TEST_F(FolderTree, CopyingFailures) {
                   {"B\\c.url", "new c"},
                   {"top.url", "new top"}});
     lab.Write();
-    // Resetting a source file's attributes needs write access: on a read-only share every file
-    // fails.
-    EXPECT_FALSE(DfxCopyFolderTree("\\\\RO\\C$\\Tree", "*.*", Dest() + "/ro", false, true));
-    EXPECT_EQ((Tree{{"Empty", "<folder>"}, {"Sub", "<folder>"}, {"Sub/Deeper", "<folder>"}}),
-              ReadTree(Dest() + "/ro"));
-
+    // What copying from RO leaves beside the two files already at the destination.
+    const Tree readOnlyAborted = {{"A", "<folder>"},      {"A/a.url", "old a"},
+                                  {"A/only.url", "mine"}, {"Empty", "<folder>"},
+                                  {"Sub", "<folder>"},    {"Sub/Deeper", "<folder>"}};
+    Tree readOnlyAll = readOnlyAborted;
+    readOnlyAll["Zed"] = "<folder>";
     struct Case {
         const char* name;
+        const char* machine;
         bool abort;
         bool replace;
         bool result;
+        DWORD error; // the last error after a false result
         Tree after;
     } cases[] = {
         {"replacing overwrites; files only at the destination stay",
+         "PC1",
          true,
          true,
          true,
+         0,
          {{"A", "<folder>"},
           {"A/a.url", "new a"},
           {"A/b.url", "new b"},
@@ -201,9 +254,11 @@ TEST_F(FolderTree, CopyingFailures) {
           {"B/c.url", "new c"},
           {"top.url", "new top"}}},
         {"not replacing, no abort: the existing file fails, the rest is copied",
+         "PC1",
          false,
          false,
          false,
+         ERROR_FILE_EXISTS,
          {{"A", "<folder>"},
           {"A/a.url", "old a"},
           {"A/b.url", "new b"},
@@ -212,10 +267,18 @@ TEST_F(FolderTree, CopyingFailures) {
           {"B/c.url", "new c"},
           {"top.url", "new top"}}},
         {"not replacing, abort: nothing after the failure is touched",
+         "PC1",
          true,
          false,
          false,
+         ERROR_FILE_EXISTS,
          {{"A", "<folder>"}, {"A/a.url", "old a"}, {"A/only.url", "mine"}}},
+        // Resetting a source file's attributes needs write access: on a read-only
+        // share every file fails.
+        {"a read-only share, no abort: every folder is made, no file copied", "RO", false, true,
+         false, ERROR_ACCESS_DENIED, readOnlyAll},
+        {"a read-only share, abort: nothing after the first file", "RO", true, true, false,
+         ERROR_ACCESS_DENIED, readOnlyAborted},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -223,10 +286,89 @@ TEST_F(FolderTree, CopyingFailures) {
         std::string dest = Dest() + "/case" + std::to_string(++n);
         testsupport::WriteFile(dest + "/A/a.url", "old a");
         testsupport::WriteFile(dest + "/A/only.url", "mine");
-        EXPECT_EQ(c.result,
-                  DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", dest, c.abort, c.replace));
+        SetLastError(0);
+        EXPECT_EQ(c.result, DfxCopyFolderTree("\\\\" + std::string(c.machine) + "\\C$\\Tree", "*.*",
+                                              dest, c.abort, c.replace));
+        if (!c.result) {
+            EXPECT_EQ(c.error, GetLastError());
+        }
         EXPECT_EQ(c.after, ReadTree(dest));
     }
+}
+
+TEST_F(FolderTree, LinksAtTheTopOrAtTheDestinationAreNeverFollowed) {
+    std::string outside = lab.Scratch() + "/outside";
+    testsupport::WriteFile(outside + "/a.url", "keep a");
+    testsupport::WriteFile(outside + "/Sub/b.url", "keep b");
+    Build("PC1",
+          {{"a.url", "new a"}, {"Sub", kFolder}, {"Sub\\b.url", "new b"}, {"c.url", "new c"}});
+    lab.Machine("PC1").Link("C:\\Jump", outside);
+    lab.Write();
+    const Tree kOutside = ReadTree(outside);
+    const std::string kTree = "\\\\PC1\\C$\\Tree";
+    struct Case {
+        const char* name;
+        TFolderTreeMode mode;
+        std::string source;
+        std::vector<LinkEntry> destLinks; // in the destination "To"; "" for "To" itself
+        Tree after; // the files and folders under the destination's parent; links stay links
+    } cases[] = {
+        {"deleting a top folder that is a link",
+         TFolderTreeMode::ftmDelete,
+         "\\\\PC1\\C$\\Jump",
+         {},
+         {}},
+        {"deleting it named with a trailing backslash",
+         TFolderTreeMode::ftmDelete,
+         "\\\\PC1\\C$\\Jump\\",
+         {},
+         {}},
+        {"copying from a top folder that is a link: no destination is made",
+         TFolderTreeMode::ftmCopy,
+         "\\\\PC1\\C$\\Jump\\",
+         {},
+         {}},
+        {"copying into a destination that is a link",
+         TFolderTreeMode::ftmCopy,
+         kTree,
+         {{"", ""}},
+         {}},
+        {"a destination subfolder that is a link: that item fails, the rest is copied",
+         TFolderTreeMode::ftmCopy,
+         kTree,
+         {{"Sub", "Sub"}},
+         {{"To", "<folder>"}, {"To/a.url", "new a"}, {"To/c.url", "new c"}}},
+        {"a destination file that is a link, or a dangling one: never written through",
+         TFolderTreeMode::ftmCopy,
+         kTree,
+         {{"a.url", "a.url"}, {"c.url", "gone.url"}},
+         {{"To", "<folder>"}, {"To/Sub", "<folder>"}, {"To/Sub/b.url", "new b"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string parent = Dest() + "/case" + std::to_string(++n);
+        std::string dest = parent + "/To";
+        std::vector<std::string> links;
+        for (const LinkEntry& link : c.destLinks) {
+            links.push_back(*link.path == '\0' ? dest : dest + "/" + link.path);
+            testsupport::MakeFolders(std::filesystem::path(links.back()).parent_path().string());
+            std::filesystem::create_symlink(outside + "/" + link.target, links.back());
+        }
+        SetLastError(0);
+        EXPECT_FALSE(c.mode == TFolderTreeMode::ftmDelete
+                         ? DfxDeleteFolderTree(c.source, "*.*", false)
+                         : DfxCopyFolderTree(c.source, "*.*", dest, false, true));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+        Tree after = ReadTree(parent);
+        std::erase_if(after, [](const auto& entry) { return entry.second == "<link>"; });
+        EXPECT_EQ(c.after, after);
+        for (const std::string& link : links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+        }
+        EXPECT_EQ(kOutside, ReadTree(outside));
+    }
+    EXPECT_TRUE(testsupport::Exists(lab.Machine("PC1").HostPath("C:\\Jump")));
 }
 
 TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
@@ -248,6 +390,10 @@ TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
     EXPECT_FALSE(DfxDeleteFolderTree("\\\\PC1\\C$\\Tree", "*.*", true, &stop));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     EXPECT_EQ(before, Source("PC1"));
+    // Seen before anything: not even the destination is made.
+    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, &stop));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
+    EXPECT_FALSE(testsupport::Exists(Dest()));
 
     stop.Reset();
     std::thread stopper([&] {

@@ -118,8 +118,16 @@ TEST_F(Logon, ThisComputersNameUnreadableRaisesTheLastError) {
 }
 
 TEST(Environment, TokensAreReplacedFromTheList) {
-    TEnvironmentList list = {
-        {"%SYSTEMROOT%", "C:\\WINNT"}, {"%SYSTEMDRIVE%", "C:"}, {"%LOOP%", "again %LOOP%"}};
+    const std::string kLong(20000, 'x');
+    TEnvironmentList list = {{"%SYSTEMROOT%", "C:\\WINNT"},
+                             {"%SYSTEMDRIVE%", "C:"},
+                             {"%LOOP%", "again %LOOP%"},
+                             {"%DOUBLE%", "%Double%%Double%"},
+                             {"%PING%", "%PONG%%PONG%"},
+                             {"%PONG%", "%PING%%PING%"},
+                             {"%TICK%", "%TOCK%"},
+                             {"%TOCK%", "%TICK%"},
+                             {"%LONG%", kLong}};
     struct Case {
         const char* text;
         bool ok;
@@ -132,6 +140,12 @@ TEST(Environment, TokensAreReplacedFromTheList) {
         {"%USERPROFILE%\\Favorites", false, "%USERPROFILE%\\Favorites"},
         {"%SYSTEMROOT%\\%NOPE%", false, "C:\\WINNT\\%NOPE%"},
         {"%LOOP%", false, nullptr},
+        // Values that would grow the text without end, or past the Windows limit.
+        {"%DOUBLE%", false, nullptr},
+        {"%PING%", false, nullptr},
+        {"%TICK%", false, nullptr},
+        {"%LONG%", true, nullptr},
+        {"%LONG%\\%LONG%", false, "%LONG%\\%LONG%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,6 +171,10 @@ TEST_F(Logon, MachineEnvironmentAndProfilePaths) {
     lab.Machine("BADWINDIR")
         .User("NORTHWIND\\joe", kJoe)
         .Text(HKEY_LOCAL_MACHINE, env, "windir", "%COMSPEC%");
+    lab.Machine("SELFROOT")
+        .User("NORTHWIND\\joe", kJoe)
+        .Text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "SystemRoot",
+              "%SystemRoot%%SystemRoot%");
     lab.Machine("ADMINPC").User("NORTHWIND\\joe", kJoe);
     lab.NetworkJson("environment", R"({"SystemDrive": "C:"})");
     lab.Write();
@@ -171,6 +189,7 @@ TEST_F(Logon, MachineEnvironmentAndProfilePaths) {
                                 {"%COMSPEC%", "C:\\WINNT\\system32\\cmd.exe"}}),
               list);
     EXPECT_FALSE(DfxGetMachineEnvironment("BADWINDIR", list));
+    EXPECT_FALSE(DfxGetMachineEnvironment("SELFROOT", list));
 
     struct Case {
         const char* machine;
@@ -182,6 +201,7 @@ TEST_F(Logon, MachineEnvironmentAndProfilePaths) {
         {"NT4", true, "C:\\WINNT\\Profiles\\joe", "C:\\WINNT\\Profiles"},
         {"PLAIN", true, "D:\\Profiles\\joe\\", "D:\\Profiles"}, // no token: kept as it is
         {"BADWINDIR", false, nullptr, nullptr},
+        {"SELFROOT", false, nullptr, nullptr},
         {"", true, "C:\\Documents and Settings\\joe", "C:\\Documents and Settings"},
     };
     for (const Case& c : cases) {

@@ -95,6 +95,9 @@ TEST_F(ShellFolders, FailuresCarryTheirCodes) {
     Joe("NOPROFILE", "%USERPROFILE%\\Favorites")
         .RemoveValue(HKEY_LOCAL_MACHINE, kCurrentVersion + "\\ProfileList\\" + kJoe,
                      "ProfileImagePath");
+    // A path longer than any Windows path could be.
+    Joe("LONG", "%PERSONAL%\\%PERSONAL%")
+        .Text(HKEY_USERS, kShellFolders, "Personal", "C:\\" + std::string(20000, 'x'));
     Joe("GONE", "C:\\x").Unreachable();
     lab.Machine("NOBODY").User("NORTHWIND\\joe", kJoe, false).LoggedOn("NORTHWIND\\joe");
     lab.Write();
@@ -110,9 +113,15 @@ TEST_F(ShellFolders, FailuresCarryTheirCodes) {
         {"SELF", ERROR_CIRCULAR_DEPENDENCY},
         {"CYCLE", ERROR_CIRCULAR_DEPENDENCY},
         {"NOPROFILE", ERROR_REGISTRY_IO_FAILED},
+        {"LONG", ERROR_FILENAME_EXCED_RANGE},
         {"GONE", ERROR_REGISTRY_IO_FAILED},
         {"NOBODY", ERROR_NOT_LOGGED_ON},
         {"NOWHERE", ERROR_REGISTRY_IO_FAILED},
+        // Refused before any registry read.
+        {"UNKNOWN.", ERROR_INVALID_NAME},
+        {"\\\\UNKNOWN ", ERROR_INVALID_NAME},
+        {"..", ERROR_INVALID_NAME},
+        {"UNKNOWN\\C$", ERROR_INVALID_NAME},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
@@ -121,6 +130,38 @@ TEST_F(ShellFolders, FailuresCarryTheirCodes) {
         EXPECT_EQ(c.error, r.error);
     }
     EXPECT_EQ(ERROR_NOT_LOGGED_ON, Resolve("NOBODY", 28).error);
+    for (int index : {-1, kSpecialFolderCount, 255}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, Resolve("UNKNOWN", index).error);
+        std::string path = "untouched";
+        EXPECT_EQ(3, DfxReadSpecialFolder("UNKNOWN", index, path));
+        EXPECT_EQ("", path);
+    }
+    std::string path;
+    EXPECT_EQ(3, DfxReadSpecialFolder("UNKNOWN.", 3, path));
+    EXPECT_EQ(0, lab::test::OpenKeyCount());
+}
+
+TEST_F(ShellFolders, ChainsOfTokensEndWithinABudget) {
+    // Each folder names the two before it, so resolving one resolves the folders
+    // below it again and again: Start Menu takes 53 resolves of other folders,
+    // NetHood 87, more than kMaxNestedResolves.
+    const char* const chain[][2] = {
+        {"DeskTop", "%DESKTOP%"},     {"Programs", "%PROGRAMS%"},    {"Personal", "%PERSONAL%"},
+        {"Favorites", "%FAVORITES%"}, {"Startup", "%STARTUP%"},      {"Recent", "%RECENT%"},
+        {"SendTo", "%SENDTO%"},       {"Start Menu", "%STARTMENU%"}, {"NetHood", "%NETHOOD%"},
+    };
+    auto& machine = Joe("CHAIN", "").Text(HKEY_USERS, kShellFolders, "DeskTop", "C:\\x");
+    machine.Text(HKEY_USERS, kShellFolders, "Programs", chain[0][1]);
+    for (std::size_t k = 2; k < std::size(chain); ++k) {
+        machine.Text(HKEY_USERS, kShellFolders, chain[k][0],
+                     std::string(chain[k - 1][1]) + "\\" + chain[k - 2][1]);
+    }
+    lab.Write();
+    Resolved startMenu = Resolve("CHAIN", 7);
+    EXPECT_TRUE(startMenu.ok) << startMenu.error;
+    EXPECT_EQ(104u, startMenu.path.size()) << startMenu.path;
+    EXPECT_EQ(ERROR_CIRCULAR_DEPENDENCY, Resolve("CHAIN", 9).error);
     EXPECT_EQ(0, lab::test::OpenKeyCount());
 }
 
