@@ -1,14 +1,16 @@
 // The folder tree walk against the system's own tools, side by side: copying a
 // Favorites tree from a lab share to a local folder against cp -r, deleting it
-// on the share against rm -r.
+// on the share against rm -r. The goal: the walk takes at most 1.3 times as long.
 #include "BenchLab.h"
 
 #include "engine/FolderTreeDfx.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -53,57 +55,78 @@ std::string Quote(const std::string& path) {
     return "'" + path + "'";
 }
 
-void BM_CopyWalk(benchmark::State& state) {
-    Fixture& f = Shared();
-    std::string dest = f.scratch + "/walk-copy";
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The walk and the system's tool in pairs, taking turns at going first, so that
+// both meet the same state of the disk and its caches. The time shown is the
+// walk's; "ratio" is the walk's total time over the tool's, the goal's measure.
+void Paired(benchmark::State& state, const std::function<void()>& setUp,
+            const std::function<void()>& walk, const std::function<void()>& tool) {
+    double walkTotal = 0;
+    double toolTotal = 0;
+    bool walkFirst = true;
     for (auto _ : state) {
-        if (!DfxCopyFolderTree(f.share, "*.*", dest, true, true)) {
-            throw std::runtime_error("the copy failed");
+        setUp();
+        double w = 0;
+        if (walkFirst) {
+            w = Seconds(walk);
+            toolTotal += Seconds(tool);
+        } else {
+            toolTotal += Seconds(tool);
+            w = Seconds(walk);
         }
-        state.PauseTiming();
-        fs::remove_all(dest);
-        state.ResumeTiming();
+        walkTotal += w;
+        walkFirst = !walkFirst;
+        state.SetIterationTime(w);
     }
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["tool_ms"] = toolTotal * 1000 / rounds;
+    state.counters["ratio"] = walkTotal / toolTotal;
 }
-BENCHMARK(BM_CopyWalk)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
 
-void BM_CpR(benchmark::State& state) {
+void BM_CopyWalkAgainstCpR(benchmark::State& state) {
     Fixture& f = Shared();
-    std::string dest = f.scratch + "/cp-copy";
-    for (auto _ : state) {
-        Run("cp -r " + Quote(f.source) + " " + Quote(dest));
-        state.PauseTiming();
-        fs::remove_all(dest);
-        state.ResumeTiming();
-    }
+    const std::string walkDest = f.scratch + "/walk-copy";
+    const std::string toolDest = f.scratch + "/cp-copy";
+    Paired(
+        state,
+        [&] {
+            fs::remove_all(walkDest);
+            fs::remove_all(toolDest);
+        },
+        [&] {
+            if (!DfxCopyFolderTree(f.share, "*.*", walkDest, true, true)) {
+                throw std::runtime_error("the copy failed");
+            }
+        },
+        [&] { Run("cp -r " + Quote(f.source) + " " + Quote(toolDest)); });
 }
-BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+BENCHMARK(BM_CopyWalkAgainstCpR)->Unit(benchmark::kMillisecond)->MinTime(10)->UseManualTime();
 
-void BM_DeleteWalk(benchmark::State& state) {
+void BM_DeleteWalkAgainstRmR(benchmark::State& state) {
     Fixture& f = Shared();
-    std::string victim = f.lab.Root() + "/machines/PC1/C/Victim";
-    for (auto _ : state) {
-        state.PauseTiming();
-        Run("cp -r " + Quote(f.source) + " " + Quote(victim));
-        state.ResumeTiming();
-        if (!DfxDeleteFolderTree("\\\\PC1\\C$\\Victim", "*.*", true)) {
-            throw std::runtime_error("the delete failed");
-        }
-    }
+    const std::string walkVictim = f.lab.Root() + "/machines/PC1/C/Victim";
+    const std::string toolVictim = f.lab.Root() + "/machines/PC1/C/Other";
+    Paired(
+        state,
+        [&] {
+            Run("cp -r " + Quote(f.source) + " " + Quote(walkVictim));
+            Run("cp -r " + Quote(f.source) + " " + Quote(toolVictim));
+        },
+        [&] {
+            if (!DfxDeleteFolderTree("\\\\PC1\\C$\\Victim", "*.*", true)) {
+                throw std::runtime_error("the delete failed");
+            }
+        },
+        [&] { Run("rm -r " + Quote(toolVictim)); });
 }
-BENCHMARK(BM_DeleteWalk)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
-
-void BM_RmR(benchmark::State& state) {
-    Fixture& f = Shared();
-    std::string victim = f.lab.Root() + "/machines/PC1/C/Victim";
-    for (auto _ : state) {
-        state.PauseTiming();
-        Run("cp -r " + Quote(f.source) + " " + Quote(victim));
-        state.ResumeTiming();
-        Run("rm -r " + Quote(victim));
-    }
-}
-BENCHMARK(BM_RmR)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+BENCHMARK(BM_DeleteWalkAgainstRmR)->Unit(benchmark::kMillisecond)->MinTime(10)->UseManualTime();
 
 } // namespace
 

@@ -141,6 +141,27 @@ TEST_F(LabFiles, AttributesAndTheRulesWindowsKeepsForThem) {
     ASSERT_TRUE(SetFileAttributesA((dir + "ReadOnly.url").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(DeleteFileA((dir + "ReadOnly.url").c_str()));
 
+    // A file with marks carries the sticky bit, so that listings know which to ask about.
+    auto sticky = [&](const char* name) {
+        struct stat file {};
+        EXPECT_EQ(0,
+                  stat(lab.Machine("PC1").HostPath(std::string("C:\\Docs\\Joe\\") + name).c_str(),
+                       &file));
+        return (file.st_mode & S_ISVTX) != 0;
+    };
+    EXPECT_TRUE(sticky("Hidden.url"));
+    EXPECT_TRUE(sticky("Copy.url"));
+    EXPECT_FALSE(sticky("Readme.txt"));
+    ASSERT_TRUE(SetFileAttributesA((dir + "Copy.url").c_str(),
+                                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(sticky("Copy.url"));
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE),
+              GetFileAttributesA((dir + "Copy.url").c_str()));
+    ASSERT_TRUE(SetFileAttributesA((dir + "Copy.url").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_FALSE(sticky("Copy.url"));
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL),
+              GetFileAttributesA((dir + "Copy.url").c_str()));
+
     EXPECT_FALSE(RemoveDirectoryA("\\\\PC1\\C$\\Docs"));
     EXPECT_EQ(static_cast<DWORD>(ERROR_DIR_NOT_EMPTY), GetLastError());
     EXPECT_FALSE(CreateDirectoryA((dir + "Sub").c_str(), nullptr));

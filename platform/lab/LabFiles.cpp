@@ -27,7 +27,11 @@ using namespace lab;
 namespace {
 
 // Hidden, system and archive (and a folder's read-only) live in this attribute.
+// A file that has them also carries the sticky bit, which means nothing for a
+// file on Linux: a listing then knows from the mode alone which files have none,
+// and asks the attribute only of the others.
 constexpr const char* kAttributeName = "user.quillmark.attributes";
+constexpr mode_t kMarked = S_ISVTX;
 constexpr DWORD kStoredBits =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
@@ -66,6 +70,9 @@ std::unordered_map<InodeKey, KnownBits, InodeHash> gKnownBits;
 constexpr std::size_t kMaxKnownBits = 100000;
 
 DWORD StoredBits(const std::string& path, const struct stat& st) {
+    if (S_ISREG(st.st_mode) && (st.st_mode & kMarked) == 0) {
+        return 0;
+    }
     InodeKey key{st.st_dev, st.st_ino};
     {
         std::lock_guard lock(gBitsMutex);
@@ -111,7 +118,7 @@ DWORD ChangeMode(const std::string& path, mode_t from, mode_t to) {
         return 0;
     }
     int rc = chmod(path.c_str(), to);
-    NoteChange();
+    NoteChange(path);
     return rc == 0 ? 0 : ErrorFromErrno(errno, path);
 }
 
@@ -224,19 +231,27 @@ DWORD Existing(LPCSTR path, Access access, HostPath& p) {
     return p.exists ? 0 : ErrorFromErrno(ENOENT, p.path);
 }
 
-bool CopyContent(int from, int to) {
-    for (;;) {
-        ssize_t n = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+// Copies `size` bytes (fewer when the file is shorter by then).
+bool CopyContent(int from, int to, off_t size) {
+    off_t done = 0;
+    while (done < size) {
+        ssize_t n =
+            copy_file_range(from, nullptr, to, nullptr,
+                            static_cast<std::size_t>(std::min<off_t>(size - done, 1 << 30)), 0);
         if (n == 0) {
             return true;
         }
         if (n > 0) {
+            done += n;
             continue;
         }
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
             return false;
         }
         break; // no in-kernel copy between these files: copy through a buffer
+    }
+    if (done >= size) {
+        return true;
     }
     char buf[1 << 16];
     for (;;) {
@@ -247,12 +262,12 @@ bool CopyContent(int from, int to) {
         if (n < 0) {
             return false;
         }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(to, buf + done, static_cast<std::size_t>(n - done));
+        for (ssize_t written = 0; written < n;) {
+            ssize_t w = write(to, buf + written, static_cast<std::size_t>(n - written));
             if (w < 0) {
                 return false;
             }
-            done += w;
+            written += w;
         }
     }
 }
@@ -294,7 +309,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
         WIN32_FIND_DATAA fd;
         Fill(fd, one.path.substr(one.path.rfind('/') + 1), one.path, one.st);
         search->entries.push_back(fd);
-    } else if (!RecallListing(dir.path + "\n" + pattern, search->entries)) {
+    } else if (!RecallListing(dir.path, pattern, search->entries)) {
         DIR* d = opendir(dir.path.c_str());
         if (d == nullptr) {
             SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
@@ -312,8 +327,11 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
             if (fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue;
             }
+            // What the listing saw answers the questions about each entry that follow.
+            const std::string path = dir.path + "/" + name;
+            RememberStat(path, st);
             WIN32_FIND_DATAA fd;
-            Fill(fd, name, dir.path + "/" + name, st);
+            Fill(fd, name, path, st);
             search->entries.push_back(fd);
         }
         closedir(d);
@@ -322,7 +340,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
                   [](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
                       return CompareNoCase(a.cFileName, b.cFileName) < 0;
                   });
-        RememberListing(dir.path + "\n" + pattern, search->entries);
+        RememberListing(dir.path, pattern, search->entries);
     }
     if (search->entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -379,6 +397,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
     } else {
         mode = readOnly ? (st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
                         : (st.st_mode | S_IWUSR);
+        mode = bits != 0 ? (mode | kMarked) : (mode & ~kMarked);
     }
     mode_t was = st.st_mode & 07777;
     if (bits != StoredBits(p.path, st)) {
@@ -386,7 +405,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
         mode_t during = was | S_IWUSR;
         DWORD rc = ChangeMode(p.path, was, during);
         if (rc == 0) {
-            NoteChange();
+            NoteChange(p.path);
             rc = StoreBits(p.path, st, bits);
         }
         if (rc != 0) {
@@ -439,13 +458,13 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
     }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (bFailIfExists ? O_EXCL : O_TRUNC);
     int to = open(dst.path.c_str(), flags, 0666);
-    NoteChange();
+    NoteChange(dst.path);
     if (to < 0) {
         DWORD rc = ErrorFromErrno(errno, dst.path);
         close(from);
         return Fail(rc);
     }
-    bool ok = CopyContent(from, to);
+    bool ok = CopyContent(from, to, sst.st_size);
     DWORD rc = ok ? 0 : ErrorFromErrno(errno, dst.path);
     if (ok) {
         // CopyFile keeps the last-write time and the attributes of the source.
@@ -456,10 +475,15 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
         if (bits != 0 && fstat(to, &written) == 0) {
             // Before the read-only mark, which would forbid it. Where the target cannot
             // keep the marks, the copy still counts, as on a file system without them.
-            StoreBits(dst.path, written, bits);
+            if (StoreBits(dst.path, written, bits) == 0) {
+                fchmod(to, (written.st_mode & 07777) | kMarked);
+            }
         }
         if ((sst.st_mode & S_IWUSR) == 0) {
-            fchmod(to, sst.st_mode & 07555);
+            struct stat now {};
+            if (fstat(to, &now) == 0) {
+                fchmod(to, now.st_mode & 07777 & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+            }
         }
     }
     close(to);
@@ -477,7 +501,7 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
         return Fail(ERROR_ACCESS_DENIED); // a folder, or a read-only file
     }
     int rc = unlink(p.path.c_str());
-    NoteChange();
+    NoteChange(p.path);
     return rc == 0 ? TRUE : Fail(ErrorFromErrno(errno, p.path));
 }
 
@@ -488,7 +512,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
     }
     Delay(p);
     int made = mkdir(p.path.c_str(), 0777);
-    NoteChange();
+    NoteChange(p.path);
     if (made != 0) {
         return Fail(errno == EEXIST   ? ERROR_ALREADY_EXISTS
                     : errno == ENOENT ? ERROR_PATH_NOT_FOUND
@@ -509,7 +533,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
             return Fail(ERROR_DIRECTORY);
         }
         int rc = unlink(p.path.c_str());
-        NoteChange();
+        NoteChange(p.path, true);
         return rc == 0 ? TRUE : Fail(ErrorFromErrno(errno, p.path));
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -519,7 +543,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
         return Fail(ERROR_ACCESS_DENIED);
     }
     int rc = rmdir(p.path.c_str());
-    NoteChange();
+    NoteChange(p.path, true);
     if (rc != 0) {
         return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY
                                                           : ErrorFromErrno(errno, p.path));
@@ -568,7 +592,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
         return INVALID_HANDLE_VALUE;
     }
     int fd = open(p.path.c_str(), flags, 0666);
-    NoteChange();
+    NoteChange(p.path);
     if (fd < 0) {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno, p.path));
         return INVALID_HANDLE_VALUE;

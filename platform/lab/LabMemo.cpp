@@ -2,72 +2,120 @@
 
 #include <atomic>
 #include <chrono>
+#include <unordered_map>
 
 namespace lab {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr auto kFresh = std::chrono::milliseconds(1);
+constexpr std::size_t kMaxStats = 4096;
 
-std::atomic<uint64_t> gChanges{0};
+std::atomic<uint64_t> gChanges{0};     // by every thread
+thread_local uint64_t tOwnChanges = 0; // by this thread
 
+// When something was seen: reusable while every change since was this thread's own
+// (those forget what they touch) and it is fresh.
 struct Seen {
-    std::string key;
     uint64_t changes = ~uint64_t(0);
-    std::chrono::steady_clock::time_point at;
+    uint64_t own = 0;
+    Clock::time_point at;
+
+    void Mark() {
+        changes = gChanges.load(std::memory_order_acquire);
+        own = tOwnChanges;
+        at = Clock::now();
+    }
+    bool Current() const {
+        return gChanges.load(std::memory_order_acquire) - changes == tOwnChanges - own &&
+               Clock::now() - at < kFresh;
+    }
 };
 
-struct SeenStat : Seen {
+struct SeenStat {
+    Seen seen;
     struct stat st {};
 };
 
-struct SeenListing : Seen {
+struct SeenListing {
+    Seen seen;
+    std::string folder;
+    std::string pattern;
     std::vector<WIN32_FIND_DATAA> entries;
 };
 
-thread_local SeenStat tStat;
+thread_local std::unordered_map<std::string, SeenStat> tStats;
 thread_local SeenListing tListing;
 
-bool Current(const Seen& seen, const std::string& key) {
-    return seen.changes == gChanges.load(std::memory_order_acquire) && seen.key == key &&
-           std::chrono::steady_clock::now() - seen.at < kFresh;
-}
-
-void Mark(Seen& seen, const std::string& key) {
-    seen.key = key;
-    seen.changes = gChanges.load(std::memory_order_acquire);
-    seen.at = std::chrono::steady_clock::now();
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
 }
 
 } // namespace
 
+void NoteChange(const std::string& hostPath, bool folderGone) {
+    gChanges.fetch_add(1, std::memory_order_acq_rel);
+    ++tOwnChanges;
+    // Forget the path (with what lies under a folder that went) and the listing
+    // of its folder.
+    tStats.erase(hostPath);
+    if (folderGone) {
+        for (auto it = tStats.begin(); it != tStats.end();) {
+            it = IsUnder(it->first, hostPath) ? tStats.erase(it) : std::next(it);
+        }
+    }
+    const std::string folder = hostPath.substr(0, hostPath.find_last_of('/'));
+    if (tListing.folder == folder || tListing.folder == hostPath ||
+        IsUnder(tListing.folder, hostPath)) {
+        tListing.seen = Seen{};
+    }
+}
+
 void NoteChange() {
     gChanges.fetch_add(1, std::memory_order_acq_rel);
+    ++tOwnChanges;
+    tStats.clear();
+    tListing.seen = Seen{};
 }
 
 bool RecallStat(const std::string& path, struct stat& st) {
-    if (!Current(tStat, path)) {
+    auto it = tStats.find(path);
+    if (it == tStats.end()) {
         return false;
     }
-    st = tStat.st;
+    if (!it->second.seen.Current()) {
+        tStats.erase(it);
+        return false;
+    }
+    st = it->second.st;
     return true;
 }
 
 void RememberStat(const std::string& path, const struct stat& st) {
-    Mark(tStat, path);
-    tStat.st = st;
+    if (tStats.size() >= kMaxStats) {
+        tStats.clear();
+    }
+    SeenStat& seen = tStats[path];
+    seen.seen.Mark();
+    seen.st = st;
 }
 
-bool RecallListing(const std::string& search, std::vector<WIN32_FIND_DATAA>& entries) {
-    if (!Current(tListing, search)) {
+bool RecallListing(const std::string& folder, const std::string& pattern,
+                   std::vector<WIN32_FIND_DATAA>& entries) {
+    if (!tListing.seen.Current() || tListing.folder != folder || tListing.pattern != pattern) {
         return false;
     }
     entries = tListing.entries;
     return true;
 }
 
-void RememberListing(const std::string& search, const std::vector<WIN32_FIND_DATAA>& entries) {
-    Mark(tListing, search);
+void RememberListing(const std::string& folder, const std::string& pattern,
+                     const std::vector<WIN32_FIND_DATAA>& entries) {
+    tListing.seen.Mark();
+    tListing.folder = folder;
+    tListing.pattern = pattern;
     tListing.entries = entries;
 }
 

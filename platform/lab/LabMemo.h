@@ -1,8 +1,10 @@
 // What the last lab calls of this thread saw of the disk, reused by the calls
-// that follow at once: a walk asks about each file three times in a row
-// (attributes, reset, copy or delete) and searches each folder twice in a row.
-// An answer is reused only within a millisecond and while no lab call of any
-// thread has changed anything: the same as if the calls had come that much sooner.
+// that follow at once: a walk lists each folder twice in a row and then asks
+// about each file three times (attributes, reset, copy or delete), so what a
+// listing saw of its entries answers those questions.
+// An answer is reused only within a millisecond and while no other thread's lab
+// call has changed anything, nor this thread's at that path: the same as if the
+// calls had come that much sooner.
 #pragma once
 
 #include "../WinApi.h"
@@ -14,14 +16,19 @@
 
 namespace lab {
 
-// Every call that changes a file or folder says so.
+// Every call that changes a file or folder says so, with its host path; a
+// folder that goes also takes along what was seen under it.
+void NoteChange(const std::string& hostPath, bool folderGone = false);
+// A change whose path is not known (a write through a handle): nothing seen is reused.
 void NoteChange();
 
 bool RecallStat(const std::string& path, struct stat& st);
 void RememberStat(const std::string& path, const struct stat& st);
 
 // A search, by its folder (a host path) and pattern.
-bool RecallListing(const std::string& search, std::vector<WIN32_FIND_DATAA>& entries);
-void RememberListing(const std::string& search, const std::vector<WIN32_FIND_DATAA>& entries);
+bool RecallListing(const std::string& folder, const std::string& pattern,
+                   std::vector<WIN32_FIND_DATAA>& entries);
+void RememberListing(const std::string& folder, const std::string& pattern,
+                     const std::vector<WIN32_FIND_DATAA>& entries);
 
 } // namespace lab

@@ -1,6 +1,7 @@
 #include "../LabTest.h"
 
 #include "LabError.h"
+#include "LabMemo.h"
 #include "LabModel.h"
 #include "LabRegistry.h"
 #include "LabState.h"
@@ -14,6 +15,7 @@ namespace lab {
 namespace test {
 
 void Reset() {
+    NoteChange(); // nothing seen before is reused
     ResetState();
     ResetRegistry();
     ResetModel();
