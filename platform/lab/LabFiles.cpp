@@ -231,6 +231,14 @@ DWORD Existing(LPCSTR path, Access access, HostPath& p) {
     return p.exists ? 0 : ErrorFromErrno(ENOENT, p.path);
 }
 
+// open(), through the handle of the file's folder when there is one.
+int OpenIn(const std::string& path, int flags, mode_t mode = 0) {
+    std::string name;
+    const int folder = FolderOf(path, name);
+    return folder >= 0 ? openat(folder, name.c_str(), flags, mode)
+                       : open(path.c_str(), flags, mode);
+}
+
 // Copies `size` bytes (fewer when the file is shorter by then).
 bool CopyContent(int from, int to, off_t size) {
     off_t done = 0;
@@ -429,7 +437,7 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
     }
     Delay(src);
     Delay(dst);
-    int from = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);
+    int from = OpenIn(src.path, O_RDONLY | O_CLOEXEC);
     if (from < 0) {
         return Fail(ErrorFromErrno(errno, src.path));
     }
@@ -457,7 +465,7 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
         }
     }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (bFailIfExists ? O_EXCL : O_TRUNC);
-    int to = open(dst.path.c_str(), flags, 0666);
+    int to = OpenIn(dst.path, flags, 0666);
     NoteChange(dst.path);
     if (to < 0) {
         DWORD rc = ErrorFromErrno(errno, dst.path);
@@ -500,7 +508,9 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0)) {
         return Fail(ERROR_ACCESS_DENIED); // a folder, or a read-only file
     }
-    int rc = unlink(p.path.c_str());
+    std::string name;
+    const int folder = FolderOf(p.path, name);
+    int rc = folder >= 0 ? unlinkat(folder, name.c_str(), 0) : unlink(p.path.c_str());
     NoteChange(p.path);
     return rc == 0 ? TRUE : Fail(ErrorFromErrno(errno, p.path));
 }

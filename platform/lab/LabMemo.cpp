@@ -1,5 +1,9 @@
 #include "LabMemo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <unordered_map>
@@ -45,8 +49,34 @@ struct SeenListing {
     std::vector<WIN32_FIND_DATAA> entries;
 };
 
+struct SeenFolder {
+    Seen seen;
+    std::string folder;
+    int fd = -1;
+
+    void Close() {
+        if (fd >= 0) {
+            close(fd);
+        }
+        fd = -1;
+        folder.clear();
+        seen = Seen{};
+    }
+};
+
+// A few folders: a copy goes back and forth between its source and destination.
+struct SeenFolders {
+    std::array<SeenFolder, 4> slots;
+    ~SeenFolders() {
+        for (SeenFolder& slot : slots) {
+            slot.Close();
+        }
+    }
+};
+
 thread_local std::unordered_map<std::string, SeenStat> tStats;
 thread_local SeenListing tListing;
+thread_local SeenFolders tFolders;
 
 bool IsUnder(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
@@ -66,6 +96,13 @@ void NoteChange(const std::string& hostPath, bool folderGone) {
             it = IsUnder(it->first, hostPath) ? tStats.erase(it) : std::next(it);
         }
     }
+    if (folderGone) {
+        for (SeenFolder& slot : tFolders.slots) {
+            if (slot.folder == hostPath || IsUnder(slot.folder, hostPath)) {
+                slot.Close();
+            }
+        }
+    }
     const std::string folder = hostPath.substr(0, hostPath.find_last_of('/'));
     if (tListing.folder == folder || tListing.folder == hostPath ||
         IsUnder(tListing.folder, hostPath)) {
@@ -78,6 +115,34 @@ void NoteChange() {
     ++tOwnChanges;
     tStats.clear();
     tListing.seen = Seen{};
+    for (SeenFolder& slot : tFolders.slots) {
+        slot.Close();
+    }
+}
+
+int FolderHandle(const std::string& folder) {
+    SeenFolder* oldest = &tFolders.slots[0];
+    for (SeenFolder& slot : tFolders.slots) {
+        if (slot.fd >= 0 && slot.folder == folder) {
+            if (slot.seen.Current()) {
+                return slot.fd;
+            }
+            oldest = &slot; // opened again in its own place
+            break;
+        }
+        if (slot.seen.at < oldest->seen.at) {
+            oldest = &slot;
+        }
+    }
+    oldest->Close();
+    int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    oldest->fd = fd;
+    oldest->folder = folder;
+    oldest->seen.Mark();
+    return fd;
 }
 
 bool RecallStat(const std::string& path, struct stat& st) {

@@ -25,6 +25,12 @@ void NoteChange();
 bool RecallStat(const std::string& path, struct stat& st);
 void RememberStat(const std::string& path, const struct stat& st);
 
+// A handle (O_PATH) of `folder` opened a moment ago by this thread, or a new one,
+// for the *at() calls: a walk works on the files of a few folders at a time, and
+// each full path would be looked up again, part by part. -1 when the folder
+// cannot be opened. The handle stays the memo's.
+int FolderHandle(const std::string& folder);
+
 // A search, by its folder (a host path) and pattern.
 bool RecallListing(const std::string& folder, const std::string& pattern,
                    std::vector<WIN32_FIND_DATAA>& entries);

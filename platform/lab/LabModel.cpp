@@ -417,11 +417,15 @@ std::string LabRoot() {
     if (env != nullptr && *env != '\0') {
         return env;
     }
-    char exe[4096] = {};
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string path = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string(".");
-    auto slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/lab";
+    // The executable does not move while it runs: its folder is looked up once.
+    static const std::string besideProgram = [] {
+        char exe[4096] = {};
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string path = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string(".");
+        auto slash = path.rfind('/');
+        return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/lab";
+    }();
+    return besideProgram;
 }
 
 bool FileStamp(const std::string& path, int64_t& mtimeNs, int64_t& size) {

@@ -7,6 +7,7 @@
 #include "LabText.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,8 +21,10 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-std::vector<std::string> SplitComponents(std::string_view path) {
-    std::vector<std::string> parts;
+// The parts of `path`, as views into it.
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    parts.reserve(16);
     std::size_t i = 0;
     while (i < path.size()) {
         while (i < path.size() && IsSeparator(path[i])) {
@@ -40,9 +43,10 @@ std::vector<std::string> SplitComponents(std::string_view path) {
 
 // "." goes, ".." steps back but never above the drive root: a path on a lab
 // drive can reach nothing outside that drive's folder.
-std::vector<std::string> Normalised(std::vector<std::string> parts) {
-    std::vector<std::string> out;
-    for (std::string& p : parts) {
+std::vector<std::string_view> Normalised(const std::vector<std::string_view>& parts) {
+    std::vector<std::string_view> out;
+    out.reserve(parts.size());
+    for (std::string_view p : parts) {
         if (p == ".") {
             continue;
         }
@@ -52,7 +56,7 @@ std::vector<std::string> Normalised(std::vector<std::string> parts) {
             }
             continue;
         }
-        out.push_back(std::move(p));
+        out.push_back(p);
     }
     return out;
 }
@@ -67,7 +71,10 @@ bool StatPath(const std::string& path, struct stat& st) {
     if (RecallStat(path, st)) {
         return true;
     }
-    if (lstat(path.c_str(), &st) != 0) {
+    std::string name;
+    const int folder = FolderOf(path, name);
+    if ((folder >= 0 ? fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                     : lstat(path.c_str(), &st)) != 0) {
         return false;
     }
     RememberStat(path, st);
@@ -75,10 +82,10 @@ bool StatPath(const std::string& path, struct stat& st) {
 }
 
 // Finds each part on disk without regard to case; parts not found stay as written.
-std::string ResolveInLab(const std::string& base, const std::vector<std::string>& parts,
+std::string ResolveInLab(const std::string& base, const std::vector<std::string_view>& parts,
                          HostPath& out) {
     std::string path = base;
-    for (const std::string& p : parts) {
+    for (std::string_view p : parts) {
         path += '/';
         path += p;
     }
@@ -88,7 +95,8 @@ std::string ResolveInLab(const std::string& base, const std::vector<std::string>
     }
     path = base;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::string exact = path + "/" + parts[i];
+        std::string exact = path + "/";
+        exact += parts[i];
         if (!Exists(exact)) {
             std::string match;
             if (DIR* dir = opendir(path.c_str())) {
@@ -102,7 +110,8 @@ std::string ResolveInLab(const std::string& base, const std::vector<std::string>
             }
             if (match.empty()) { // the rest does not exist: keep it as written
                 for (std::size_t k = i; k < parts.size(); ++k) {
-                    path += "/" + parts[k];
+                    path += '/';
+                    path += parts[k];
                 }
                 return path;
             }
@@ -114,10 +123,10 @@ std::string ResolveInLab(const std::string& base, const std::vector<std::string>
     return path;
 }
 
-DWORD DrivePath(const MachineConfig& machine, char letter, std::vector<std::string> rest,
-                HostPath& out, DWORD missingDrive) {
+DWORD DrivePath(const MachineConfig& machine, char letter,
+                const std::vector<std::string_view>& rest, HostPath& out, DWORD missingDrive) {
     std::string drive = machine.folder + "/" + static_cast<char>(letter & ~0x20);
-    std::vector<std::string> parts = Normalised(std::move(rest));
+    std::vector<std::string_view> parts = Normalised(rest);
     out.isRoot = parts.empty();
     out.path = ResolveInLab(drive, parts, out);
     out.inLab = true;
@@ -140,7 +149,7 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
         return ERROR_PATH_NOT_FOUND;
     }
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        std::vector<std::string> parts = SplitComponents(path);
+        std::vector<std::string_view> parts = SplitComponents(path);
         if (parts.size() < 2) {
             return ERROR_BAD_NETPATH;
         }
@@ -151,7 +160,7 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
         if (machine->needsCredentials && !HasConnection(machine->name)) {
             return ERROR_ACCESS_DENIED;
         }
-        const std::string& share = parts[1];
+        std::string_view share = parts[1];
         if (share.size() != 2 || !IsDriveLetter(share[0]) || share[1] != '$') {
             return ERROR_BAD_NET_NAME;
         }
@@ -193,6 +202,18 @@ DWORD TranslatePath(const char* windowsPath, Access access, HostPath& out) {
     } catch (const LabError& e) {
         return Complain(e.what(), ERROR_INVALID_DATA);
     }
+}
+
+int FolderOf(const std::string& hostPath, std::string& name) {
+    const std::size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == hostPath.size()) {
+        return -1;
+    }
+    name = hostPath.substr(slash + 1);
+    if (name == "." || name == "..") {
+        return -1;
+    }
+    return FolderHandle(hostPath.substr(0, slash));
 }
 
 DWORD ErrorFromErrno(int error, const std::string& hostPath) {

@@ -25,6 +25,10 @@ struct HostPath {
 // 0 and the host path, or the Windows error code the path gives for that access.
 DWORD TranslatePath(const char* windowsPath, Access access, HostPath& out);
 
+// A handle of the folder of `hostPath` and the name in it, for the *at() calls;
+// -1 when there is none, and the full path serves.
+int FolderOf(const std::string& hostPath, std::string& name);
+
 // The Windows error code for an errno value met on `hostPath`.
 DWORD ErrorFromErrno(int error, const std::string& hostPath);
 
