@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +75,9 @@ void Paired(benchmark::State& state, const std::function<void()>& setUp,
     bool walkFirst = true;
     for (auto _ : state) {
         setUp();
+        // On the disk, as a real Favorites folder is: neither meets files that
+        // never left the cache, nor the other's writes on their way.
+        sync();
         double w = 0;
         if (walkFirst) {
             w = Seconds(walk);
