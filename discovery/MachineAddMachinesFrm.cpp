@@ -16,17 +16,6 @@
 
 namespace {
 
-// The letters a to z as capitals; every other character as it is.
-QString NameKey(const QString& name) {
-    QString key = name;
-    for (QChar& c : key) {
-        if (c.unicode() >= 'a' && c.unicode() <= 'z') {
-            c = QChar(static_cast<char16_t>(c.unicode() - 32));
-        }
-    }
-    return key;
-}
-
 // A memo that turns typed letters a to z into capitals, as machine names are
 // written, whether they come from the keyboard or an input method; pasted text
 // stays as it is.
@@ -38,7 +27,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const QString text = event->text();
         if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) {
-            QKeyEvent upper(event->type(), event->key(), event->modifiers(), NameKey(text),
+            QKeyEvent upper(event->type(), event->key(), event->modifiers(), DfxNodeTextKey(text),
                             event->isAutoRepeat(), static_cast<quint16>(event->count()));
             QPlainTextEdit::keyPressEvent(&upper);
             event->setAccepted(upper.isAccepted());
@@ -52,7 +41,7 @@ protected:
             return;
         }
         QInputMethodEvent upper(event->preeditString(), event->attributes());
-        upper.setCommitString(NameKey(event->commitString()), event->replacementStart(),
+        upper.setCommitString(DfxNodeTextKey(event->commitString()), event->replacementStart(),
                               event->replacementLength());
         QPlainTextEdit::inputMethodEvent(&upper);
         event->setAccepted(upper.isAccepted());
@@ -139,17 +128,17 @@ void TMachineAddMachinesForm::AddMachinesToTree(TDfxTreeView* tree) {
     // that a long list of names is checked quickly.
     QSet<QString> present;
     for (int i = 0; i < domainNode->childCount(); ++i) {
-        present.insert(NameKey(domainNode->child(i)->text(0)));
+        present.insert(DfxNodeTextKey(domainNode->child(i)->text(0)));
     }
     QString text = Memo1->toPlainText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
-        if (line.trimmed().isEmpty() || present.contains(NameKey(line))) {
+        if (line.trimmed().isEmpty() || present.contains(DfxNodeTextKey(line))) {
             continue;
         }
-        present.insert(NameKey(line));
+        present.insert(DfxNodeTextKey(line));
         tree->AddNode(domainNode, FromQt(line));
     }
 }

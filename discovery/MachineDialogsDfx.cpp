@@ -20,23 +20,12 @@ const char* const kDfxDefaultProvider = "Microsoft Windows Network";
 
 namespace {
 
-// The key under which texts count as the same, as DfxSameNodeText compares them.
-QString Folded(const QString& text) {
-    QString key = text;
-    for (QChar& c : key) {
-        if (c.unicode() >= 'a' && c.unicode() <= 'z') {
-            c = QChar(static_cast<char16_t>(c.unicode() - 32));
-        }
-    }
-    return key;
-}
-
 struct TNameList {
     QStringList Names;
     QSet<QString> Keys;
     void Add(const QString& name) {
-        if (!Keys.contains(Folded(name))) {
-            Keys.insert(Folded(name));
+        if (!Keys.contains(DfxNodeTextKey(name))) {
+            Keys.insert(DfxNodeTextKey(name));
             Names.append(name);
         }
     }
@@ -108,9 +97,9 @@ int DfxFillFieldsFromTree(const QTreeWidget* tree, const QTreeWidgetItem* startN
     SetFieldText(cbProvider, provider);
     SetFieldText(cbDomain, domain);
     if (provider.empty()) {
-        QString wanted = Folded(ToQt(kDfxDefaultProvider));
+        QString wanted = DfxNodeTextKey(ToQt(kDfxDefaultProvider));
         for (int i = 0; i < cbProvider->count(); ++i) {
-            if (Folded(cbProvider->itemText(i)) == wanted) {
+            if (DfxNodeTextKey(cbProvider->itemText(i)) == wanted) {
                 cbProvider->setCurrentIndex(i);
                 break;
             }

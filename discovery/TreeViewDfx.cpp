@@ -76,6 +76,14 @@ bool DfxSameNodeText(const QString& a, const QString& b) {
     return true;
 }
 
+QString DfxNodeTextKey(const QString& text) {
+    QString key = text;
+    for (QChar& c : key) {
+        c = FoldAZ(c);
+    }
+    return key;
+}
+
 bool DfxFindNodeByText(const QTreeWidget* tree, const std::string& text, int level,
                        QTreeWidgetItem*& node) {
     node = nullptr;

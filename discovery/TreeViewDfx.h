@@ -103,6 +103,9 @@ std::string DfxNodeText(const QTreeWidgetItem* node);
 // Node texts are compared as the tree finds them: the letters A to Z without
 // regard to case, every other character exactly.
 bool DfxSameNodeText(const QString& a, const QString& b);
+// The text with the letters a to z as capitals: texts with the same key are the
+// same node text.
+QString DfxNodeTextKey(const QString& text);
 
 // The first node in tree order at `level` whose text is `text`.
 bool DfxFindNodeByText(const QTreeWidget* tree, const std::string& text, int level,

@@ -78,7 +78,7 @@ thread_local std::unordered_map<std::string, SeenStat> tStats;
 thread_local SeenListing tListing;
 thread_local SeenFolders tFolders;
 
-bool IsUnder(const std::string& path, const std::string& folder) {
+bool IsUnder(std::string_view path, std::string_view folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }
@@ -95,15 +95,14 @@ void NoteChange(const std::string& hostPath, bool folderGone) {
         for (auto it = tStats.begin(); it != tStats.end();) {
             it = IsUnder(it->first, hostPath) ? tStats.erase(it) : std::next(it);
         }
-    }
-    if (folderGone) {
         for (SeenFolder& slot : tFolders.slots) {
             if (slot.folder == hostPath || IsUnder(slot.folder, hostPath)) {
                 slot.Close();
             }
         }
     }
-    const std::string folder = hostPath.substr(0, hostPath.find_last_of('/'));
+    const std::string_view folder =
+        std::string_view(hostPath).substr(0, hostPath.find_last_of('/'));
     if (tListing.folder == folder || tListing.folder == hostPath ||
         IsUnder(tListing.folder, hostPath)) {
         tListing.seen = Seen{};
@@ -120,7 +119,7 @@ void NoteChange() {
     }
 }
 
-int FolderHandle(const std::string& folder) {
+int FolderHandle(std::string_view folder) {
     SeenFolder* oldest = &tFolders.slots[0];
     for (SeenFolder& slot : tFolders.slots) {
         if (slot.fd >= 0 && slot.folder == folder) {
@@ -135,12 +134,13 @@ int FolderHandle(const std::string& folder) {
         }
     }
     oldest->Close();
-    int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    oldest->folder = folder;
+    int fd = open(oldest->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
+        oldest->folder.clear();
         return -1;
     }
     oldest->fd = fd;
-    oldest->folder = folder;
     oldest->seen.Mark();
     return fd;
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lab {
@@ -29,7 +30,7 @@ void RememberStat(const std::string& path, const struct stat& st);
 // for the *at() calls: a walk works on the files of a few folders at a time, and
 // each full path would be looked up again, part by part. -1 when the folder
 // cannot be opened. The handle stays the memo's.
-int FolderHandle(const std::string& folder);
+int FolderHandle(std::string_view folder);
 
 // A search, by its folder (a host path) and pattern.
 bool RecallListing(const std::string& folder, const std::string& pattern,

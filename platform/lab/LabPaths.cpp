@@ -213,7 +213,7 @@ int FolderOf(const std::string& hostPath, std::string& name) {
     if (name == "." || name == "..") {
         return -1;
     }
-    return FolderHandle(hostPath.substr(0, slash));
+    return FolderHandle(std::string_view(hostPath).substr(0, slash));
 }
 
 DWORD ErrorFromErrno(int error, const std::string& hostPath) {
