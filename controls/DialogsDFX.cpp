@@ -26,6 +26,7 @@
 #include <deque>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -55,15 +56,6 @@ const char* const kStoreSection = "Saved Dialog Responses";
 TDfxClock& Clock() {
     static TDfxClock clock;
     return clock;
-}
-
-int64_t Now() {
-    if (Clock()) {
-        return Clock()();
-    }
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 QString WithoutAccelerator(const char* caption) {
@@ -146,6 +138,7 @@ QRect ToQRect(const TDfxRect& r) {
 struct SeamState {
     std::deque<int> answers;
     std::string lastMessage;
+    std::vector<std::string> messages;
 };
 SeamState& Seam() {
     static SeamState seam;
@@ -263,6 +256,15 @@ TDfxMsgDialog::TDfxMsgDialog(QWidget* owner, const std::string& message, TMsgDlg
 
 TDfxMsgDialog::~TDfxMsgDialog() = default;
 
+int64_t DfxClockNow() {
+    if (Clock()) {
+        return Clock()();
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void TDfxMsgDialog::SetClock(TDfxClock clock) {
     Clock() = std::move(clock);
 }
@@ -307,7 +309,7 @@ void TDfxMsgDialog::Tick() {
     if (!HasCountDown() || FResult != mrNone) {
         return;
     }
-    const int64_t remaining = FDeadline - Now();
+    const int64_t remaining = FDeadline - DfxClockNow();
     if (remaining <= 0) {
         SetResult(mrIgnore);
         return;
@@ -353,7 +355,7 @@ int TDfxMsgDialog::ShowTimedModal() {
         raise();
         activateWindow();
     }
-    FDeadline = Now() + FTimeoutMs;
+    FDeadline = DfxClockNow() + FTimeoutMs;
     FResult = mrNone;
     FShownSeconds = 0;
     if (QCoreApplication::closingDown()) {
@@ -401,6 +403,7 @@ int DfxMessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons b
     }
     SeamState& seam = Seam();
     seam.lastMessage = message;
+    seam.messages.push_back(message);
     if (!seam.answers.empty()) {
         int answer = seam.answers.front();
         seam.answers.pop_front();
@@ -453,7 +456,16 @@ const std::string& TDfxMessageSeam::LastMessage() {
     return Seam().lastMessage;
 }
 
+const std::vector<std::string>& TDfxMessageSeam::Messages() {
+    return Seam().messages;
+}
+
+int TDfxMessageSeam::AnswersLeft() {
+    return static_cast<int>(Seam().answers.size());
+}
+
 void TDfxMessageSeam::Forget() {
     Seam().answers.clear();
     Seam().lastMessage.clear();
+    Seam().messages.clear();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QEventLoop;
@@ -66,6 +67,8 @@ constexpr uint8_t DFX_DLG_TOPMOST = 2;
 
 // Milliseconds from a clock that no change of the wall clock disturbs; tests set their own.
 using TDfxClock = std::function<int64_t()>;
+// The clock of the program's timed windows: the dialog's count-down, the splash.
+int64_t DfxClockNow();
 
 class TDfxMsgDialog final : public QDialog {
     Q_OBJECT
@@ -89,7 +92,8 @@ public:
     const std::string& Title() const { return FTitle; }
     uint32_t TimeoutMs() const { return FTimeoutMs; }
 
-    static void SetClock(TDfxClock clock); // nullptr: the steady clock
+    // The clock of DfxClockNow; nullptr: the steady clock.
+    static void SetClock(TDfxClock clock);
 
     // Bit 0 (DFX_DLG_FOREGROUND), bit 1 (DFX_DLG_TOPMOST).
     const uint8_t DialogFlags;
@@ -144,5 +148,9 @@ void DfxShowMessage(TMsgDlgType type, const std::string& message);
 struct TDfxMessageSeam {
     static void SetNextAnswer(int result);
     static const std::string& LastMessage();
+    // Every message asked since the last Forget, in order.
+    static const std::vector<std::string>& Messages();
+    // Answers set and not yet taken.
+    static int AnswersLeft();
     static void Forget();
 };

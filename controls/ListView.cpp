@@ -251,6 +251,11 @@ int TRudListView::AddItem(TListItem item) {
     return row;
 }
 
+void TRudListView::AddItems(std::vector<TListItem> items) {
+    RefuseWhileLocked(FEditingLocked);
+    FModel->InsertRows(Count(), std::move(items));
+}
+
 void TRudListView::InsertItem(int index, TListItem item) {
     RefuseWhileLocked(FEditingLocked);
     FModel->InsertRows(std::clamp(index, 0, Count()), {std::move(item)});

@@ -80,6 +80,8 @@ public:
     const TListItem& Item(int index) const;
     const std::vector<TListItem>& Items() const;
     int AddItem(TListItem item);
+    // Appends them all at once, as one change of the list.
+    void AddItems(std::vector<TListItem> items);
     void InsertItem(int index, TListItem item);
     void DeleteItem(int index);
     void Clear();

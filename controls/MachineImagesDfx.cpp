@@ -10,10 +10,7 @@
 
 #include <array>
 
-namespace {
-
-// A monitor whose outer frame spans `frame`: bezel, screen, neck and foot.
-void DrawMonitor(QPainter& p, const QRectF& frame, const QBrush& screen) {
+void DfxDrawMonitor(QPainter& p, const QRectF& frame, const QBrush& screen) {
     QLinearGradient bezel(frame.topLeft(), frame.bottomRight());
     bezel.setColorAt(0, QColor(236, 233, 216));
     bezel.setColorAt(1, QColor(172, 168, 153));
@@ -33,7 +30,7 @@ void DrawMonitor(QPainter& p, const QRectF& frame, const QBrush& screen) {
     p.drawRect(QRectF(cx - frame.width() * 0.3, frame.bottom() + 1.5, frame.width() * 0.6, 1.5));
 }
 
-void DrawGlobe(QPainter& p) {
+void DfxDrawGlobe(QPainter& p) {
     QRectF ball(1.5, 1.5, 13, 13);
     QRadialGradient sea(QPointF(5.5, 5), 10);
     sea.setColorAt(0, QColor(150, 205, 255));
@@ -66,16 +63,19 @@ void DrawGlobe(QPainter& p) {
     p.drawEllipse(ball);
 }
 
-void DrawCheckMark(QPainter& p) {
-    QPainterPath tick;
-    tick.moveTo(5, 7.5);
-    tick.lineTo(8, 11);
-    tick.lineTo(14.5, 2.5);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255), 3.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    p.setPen(QPen(QColor(214, 24, 24), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
+namespace {
+
+// A red disc with a white cross at the lower right: the machine's last action failed.
+void DrawFailureMark(QPainter& p) {
+    const QRectF disc(7.5, 6.5, 8, 8);
+    p.setPen(QPen(QColor(255, 255, 255), 1));
+    p.setBrush(QColor(208, 28, 28));
+    p.drawEllipse(disc);
+    p.setPen(QPen(QColor(255, 255, 255), 1.6, Qt::SolidLine, Qt::RoundCap));
+    const qreal inset = 2.6;
+    p.drawLine(disc.topLeft() + QPointF(inset, inset), disc.bottomRight() - QPointF(inset, inset));
+    p.drawLine(disc.topRight() + QPointF(-inset, inset),
+               disc.bottomLeft() + QPointF(inset, -inset));
 }
 
 class TImageHolder final : public QObject {
@@ -86,35 +86,37 @@ public:
 
 } // namespace
 
-QImage DfxDrawMachineImage(int index) {
-    if (index < 0 || index >= kDfxMachineImageCount) {
+QImage DfxDrawMachineImage(int index, int scale) {
+    if (index < 0 || index >= kDfxMachineImageCount || scale < 1) {
         return {};
     }
-    QImage image(kDfxMachineImageSize, kDfxMachineImageSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kDfxMachineImageSize * scale, kDfxMachineImageSize * scale,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale); // drawn in 16-pixel units at any size
     QColor blank(246, 250, 255);
     switch (index) {
     case 0:
-        DrawGlobe(p);
+        DfxDrawGlobe(p);
         break;
     case 1: {
         QLinearGradient desk(0, 0, 0, 8);
         desk.setColorAt(0, QColor(70, 130, 220));
         desk.setColorAt(1, QColor(20, 60, 150));
-        DrawMonitor(p, QRectF(0.5, 0.5, 9, 7), desk);
+        DfxDrawMonitor(p, QRectF(0.5, 0.5, 9, 7), desk);
         desk.setStart(0, 6);
         desk.setFinalStop(0, 13);
-        DrawMonitor(p, QRectF(6.5, 5.5, 9, 7), desk);
+        DfxDrawMonitor(p, QRectF(6.5, 5.5, 9, 7), desk);
         break;
     }
     case 2:
-        DrawMonitor(p, QRectF(1.5, 1.5, 13, 10), blank);
+        DfxDrawMonitor(p, QRectF(1.5, 1.5, 13, 10), blank);
         break;
     default:
-        DrawMonitor(p, QRectF(1.5, 1.5, 13, 10), blank);
-        DrawCheckMark(p);
+        DfxDrawMonitor(p, QRectF(1.5, 1.5, 13, 10), blank);
+        DrawFailureMark(p);
         break;
     }
     return image;
@@ -129,8 +131,13 @@ QIcon DfxMachineImage(int index) {
     if (holder == nullptr) {
         holder = new TImageHolder(qApp);
         for (int i = 0; i < kDfxMachineImageCount; ++i) {
-            holder->Icons[static_cast<std::size_t>(i)] =
-                QIcon(QPixmap::fromImage(DfxDrawMachineImage(i)));
+            QIcon& icon = holder->Icons[static_cast<std::size_t>(i)];
+            // A picture per scale, so that the images stay sharp on a screen scaled by 2.
+            for (int scale = 1; scale <= 2; ++scale) {
+                QPixmap pixmap = QPixmap::fromImage(DfxDrawMachineImage(i, scale));
+                pixmap.setDevicePixelRatio(scale);
+                icon.addPixmap(pixmap);
+            }
         }
     }
     return holder->Icons[static_cast<std::size_t>(index)];

@@ -113,6 +113,7 @@ TEST(MachineImages, FourDistinctPicturesOfSixteenPixels) {
     for (int i = 0; i < kDfxMachineImageCount; ++i) {
         images.push_back(DfxDrawMachineImage(i));
         EXPECT_EQ(QSize(16, 16), images.back().size());
+        EXPECT_EQ(QSize(32, 32), DfxDrawMachineImage(i, 2).size()) << "drawn again for scale 2";
         EXPECT_FALSE(DfxMachineImage(i).isNull());
     }
     EXPECT_TRUE(DfxDrawMachineImage(4).isNull());
@@ -133,7 +134,7 @@ TEST(MachineImages, FourDistinctPicturesOfSixteenPixels) {
         return n;
     };
     EXPECT_EQ(0, redPixels(images[2]));
-    EXPECT_GT(redPixels(images[3]), 6); // the frame with the red mark
+    EXPECT_GT(redPixels(images[3]), 6); // the frame with the red failure mark
 }
 
 TEST_F(Tree, FindsByTextAtTheRightLevelOnly) {

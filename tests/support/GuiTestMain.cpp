@@ -1,4 +1,7 @@
-// The widget tests' entry: a headless QApplication, then GoogleTest.
+// The widget tests' entry: a headless QApplication, then GoogleTest. No test
+// ever starts a browser or a mail program: web and mail addresses are only kept.
+#include "controls/ShellOpenDfx.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmark");
+    TDfxShellOpenSeam::Intercept(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
