@@ -313,6 +313,7 @@ void TActionRunner::ThreadDone(TExecuteThread* thread) {
     FWindow.SetStopEnabled(false);
     FExecuteThread = nullptr;
     FWindow.MachineQueue()->SetEditingLocked(false);
+    FWindow.SetProgress(100, false); // the whole queue went through
     FWindow.SetStatusPaneHint(kStopped);
 }
 
@@ -324,6 +325,8 @@ TMachineJob TActionRunner::Job(uint64_t generation, int index) {
     TMachineJob job;
     job.Valid = true;
     FRunningItem = index; // from now on a Stop marks this machine
+    // The share of the queue taken so far: a long run shows how far it has come.
+    FWindow.SetProgress(static_cast<int>(100LL * index / queue->Count()), false);
     job.MachineName = queue->Item(index).Caption;
     job.DefaultFolder = FWindow.DefaultFolder();
     job.AbortOnFailure = FWindow.AbortOnFailure();

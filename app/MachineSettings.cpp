@@ -4,6 +4,7 @@
 
 #include "controls/DialogsDFX.h"
 #include "controls/EditFieldsDfx.h"
+#include "controls/HeaderPanelDfx.h"
 #include "engine/RegIniFileDfx.h"
 
 #include <QCheckBox>
@@ -19,20 +20,6 @@ namespace {
 const char* const kDefaultEnumFile = "DefaultEnumFile";
 const char* const kDefaultFolder = "DefaultFolder";
 const char* const kAbortOnFailure = "AbortOnFailure";
-
-QLabel* Header(const QString& text, QWidget* parent) {
-    auto* header = new QLabel(text, parent);
-    header->setAutoFillBackground(true);
-    QPalette pal = header->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 160));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    header->setPalette(pal);
-    QFont font = header->font();
-    font.setBold(true);
-    header->setFont(font);
-    header->setContentsMargins(8, 4, 8, 4);
-    return header;
-}
 
 } // namespace
 
@@ -69,7 +56,7 @@ TFrmSettings::TFrmSettings(QWidget* owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(Header("Settings Form", this));
+    layout->addWidget(DfxNewHeaderPanel("Settings Form", this));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 6, 12, 0);
     body->addWidget(new QLabel("Default enum file on startup", this));
