@@ -20,6 +20,13 @@ private:
     std::string root_;
 };
 
+// The name of machine `i` of WriteBackupNetwork: PC0000, PC0001, ...
+std::string BackupMachineName(int i);
+// A domain NORTHWIND of `machines` machines, each with a logged-on user whose
+// Favorites hold `favorites` files (half of them in a subfolder), as a Backup run
+// over many machines meets them.
+void WriteBackupNetwork(const BenchLab& lab, int machines, int favorites);
+
 // The median of per-call times in microseconds, for goals stated as medians.
 template <class F>
 double MedianMicroseconds(int calls, F&& call);
