@@ -69,7 +69,9 @@ void BM_StartWithADefaultEnumFileOf100000Machines(benchmark::State& state) {
         window->show();
         HandleEventsUntil([&] { return window->StartupSequenceRan(); });
         state.PauseTiming();
-        if (window->TreeView->topLevelItemCount() != 1) {
+        const QTreeWidgetItem* network = window->TreeView->topLevelItem(0);
+        if (network == nullptr || network->childCount() != 100 ||
+            network->child(99)->childCount() != 1000) {
             throw std::runtime_error("the default enum file was not loaded");
         }
         window.reset();

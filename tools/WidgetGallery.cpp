@@ -1,11 +1,20 @@
 // Shows each of the program's windows once, filled as a user would see it, and
 // saves a picture of each into the folder given on the command line, so that a
 // developer can look at them (run it under Xvfb: scripts/screenshots.sh).
+#include "app/FrmMain.h"
+#include "app/HelpDfx.h"
+#include "app/MachineAbout.h"
 #include "app/MachineSettings.h"
+#include "app/PicturesDfx.h"
+#include "app/QueueCommands.h"
+#include "app/SettingsStore.h"
+#include "app/TipOfDayFrm.h"
 #include "controls/CustomStatusPanelDfx.h"
 #include "controls/DialogsDFX.h"
+#include "controls/EditFieldsDfx.h"
 #include "controls/ListView.h"
 #include "controls/MachineImagesDfx.h"
+#include "controls/ShellOpenDfx.h"
 #include "discovery/EnumNetworkDfx.h"
 #include "discovery/MachineAddMachinesFrm.h"
 #include "discovery/MachineEnumByDomainNameFrm.h"
@@ -13,10 +22,15 @@
 #include "discovery/TreeViewDfx.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QThread>
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
@@ -46,6 +60,91 @@ void SnapMessage(const std::string& message, TMsgDlgType type, TMsgDlgButtons bu
     auto dialog = CreateDfxMsgDialog(nullptr, message, type, buttons, focusIndex, caption,
                                      timeoutMs, hasStore, 0);
     Snap(dialog.get(), name);
+}
+
+// A picture of a window that is up already, without handling events first:
+// while a run waits for the window, the picture shows the run where it stands.
+void Grab(QWidget* widget, const QString& name) {
+    QString path = QDir(gOutDir).filePath(name + ".png");
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+    }
+    std::printf("%s (%dx%d)\n", qPrintable(path), widget->width(), widget->height());
+}
+
+template <class Condition>
+bool HandleEventsUntil(Condition condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "the gallery waited in vain\n");
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The main window as a person meets it on the demo network: after the start
+// (the network enumerated), during a Backup run of two domains, after it, and
+// its companions.
+void SnapMainWindow() {
+    MarkFirstRun(); // the first-run notice and the tips are pictured on their own
+    WriteShowTips(false);
+    TDfxShellOpenSeam::Intercept(true);
+    TDfxMessageSeam::SetNextAnswer(mrYes); // "Machine Tree is empty, ... enumerate ... now?"
+    // The window's files go to the gallery's scratch folder, not beside the executable.
+    const QDir scratch(qEnvironmentVariable("XDG_CONFIG_HOME", QDir::tempPath()));
+    TMainWindowPlaces places = DfxMainWindowPlaces();
+    places.PlacementFile = scratch.filePath("Settings.ini").toStdString();
+    places.CollectFolder = scratch.filePath("Collect").toStdString();
+    std::unique_ptr<TFrmMain> main = DfxCreateProgramForms(places);
+    main->show();
+    HandleEventsUntil([&] { return main->TreeView->topLevelItemCount() > 0; });
+    main->TreeView->expandAll();
+    for (const char* domain : {"NORTHWIND", "HARBOR"}) {
+        QTreeWidgetItem* node = nullptr;
+        if (DfxFindNodeByText(main->TreeView, domain, 1, node)) {
+            node->setSelected(true);
+        }
+    }
+    HandleEventsUntil([] { return true; });
+    Grab(main.get(), "main-window-start");
+
+    main->QueueCommands()->MachineQueueDragDrop(main->TreeView);
+    auto* settings = main->findChild<TFrmSettings*>();
+    settings->DefaultDirectoryEdit->SetText(scratch.filePath("Backups").toStdString());
+    TRudListView* queue = main->MachineQueue();
+    // Pictured while the fifth machine is worked on: its worker waits for the window meanwhile.
+    bool pictured = false;
+    QObject::connect(queue->ListModel(), &QAbstractItemModel::dataChanged, main.get(), [&] {
+        if (!pictured && queue->Item(4).SubItems.at(0).Text == "Processing...") {
+            pictured = true;
+            Grab(main.get(), "main-window-run");
+        }
+    });
+    main->Runner()->tbStartChangeClick();
+    HandleEventsUntil([&] { return !main->IsRunning(); });
+    HandleEventsUntil([] { return true; });
+    Grab(main.get(), "main-window-after-run");
+
+    queue->SetSelected(1, true);
+    main->QueueMenu->popup(queue->viewport()->mapToGlobal(QPoint(60, 40)));
+    Snap(main->QueueMenu, "queue-menu");
+    main->TreeMenu->popup(main->TreeView->viewport()->mapToGlobal(QPoint(40, 40)));
+    Snap(main->TreeMenu, "tree-menu");
+
+    main->TipOfDay->SetShowAtStart(true);
+    Snap(main->TipOfDay, "tip-of-the-day");
+    Snap(main->findChild<TFrmAbout*>(), "about");
+    if (main->Help()->ShowTopic("queue-texts.html", THelpOrigin::Menu)) {
+        THelpViewerForm* viewer = main->Help()->Viewer();
+        Snap(viewer, "help-queue-texts");
+        viewer->Search("access denied");
+        Snap(viewer, "help-search");
+    }
+    main->close();
 }
 
 std::vector<QIcon> MachineImages() {
@@ -136,5 +235,10 @@ int main(int argc, char** argv) {
 
     TNetRegConnectForm connect;
     Snap(&connect, "connect");
+
+    QLabel splash;
+    splash.setPixmap(DfxSplashPicture(splash.devicePixelRatioF()));
+    Snap(&splash, "splash");
+    SnapMainWindow();
     return 0;
 }
