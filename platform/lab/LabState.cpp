@@ -23,6 +23,7 @@ std::mutex gStateMutex;
 std::set<std::string, FoldedLess> gConnections;
 std::set<std::string, FoldedLess> gProtectedKeys;
 std::set<std::string, FoldedLess> gDeniedKeys;
+std::set<std::string> gDeniedListings; // host paths of folders
 std::set<std::string> gComplaintsPrinted;
 std::string gLastComplaint;
 std::string gLastSound;
@@ -76,6 +77,11 @@ bool IsKeyOpenDenied(std::string_view fullPath) {
     return gDeniedKeys.count(std::string(fullPath)) > 0;
 }
 
+bool IsListingDenied(const std::string& hostFolder) {
+    std::lock_guard lock(gStateMutex);
+    return !gDeniedListings.empty() && gDeniedListings.count(hostFolder) > 0;
+}
+
 int WinsockStartupFault() {
     return gWinsockFault.load();
 }
@@ -102,6 +108,7 @@ void ResetState() {
     gConnections.clear();
     gProtectedKeys.clear();
     gDeniedKeys.clear();
+    gDeniedListings.clear();
     gComplaintsPrinted.clear();
     gLastComplaint.clear();
     gRemoteConnects = 0;
@@ -122,6 +129,11 @@ void ProtectKey(const std::string& fullPath) {
 void DenyOpen(const std::string& fullPath) {
     std::lock_guard lock(gStateMutex);
     gDeniedKeys.insert(fullPath);
+}
+
+void DenyListing(const std::string& hostFolder) {
+    std::lock_guard lock(gStateMutex);
+    gDeniedListings.insert(hostFolder);
 }
 
 void FailWinsockStartup(int code) {

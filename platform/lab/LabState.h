@@ -21,6 +21,7 @@ DWORD Complain(const std::string& message, DWORD code);
 void CountRemoteConnect();
 bool IsKeyProtected(std::string_view fullPath);
 bool IsKeyOpenDenied(std::string_view fullPath);
+bool IsListingDenied(const std::string& hostFolder);
 int WinsockStartupFault();
 
 // The extended error of the last failing WNet call on this thread.
