@@ -657,6 +657,9 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         return Fail(ERROR_INVALID_HANDLE);
     }
     NoteChange();
+    if (int delay = FileWriteDelayMs(); delay > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    }
     DWORD done = 0;
     const char* bytes = static_cast<const char*>(lpBuffer);
     while (done < nNumberOfBytesToWrite) {

@@ -29,6 +29,7 @@ std::string gLastComplaint;
 std::string gLastSound;
 std::atomic<int> gRemoteConnects{0};
 std::atomic<int> gWinsockFault{0};
+std::atomic<int> gWriteDelayMs{0};
 
 struct ExtendedError {
     DWORD code = 0;
@@ -82,6 +83,10 @@ bool IsListingDenied(const std::string& hostFolder) {
     return !gDeniedListings.empty() && gDeniedListings.count(hostFolder) > 0;
 }
 
+int FileWriteDelayMs() {
+    return gWriteDelayMs.load();
+}
+
 int WinsockStartupFault() {
     return gWinsockFault.load();
 }
@@ -113,6 +118,7 @@ void ResetState() {
     gLastComplaint.clear();
     gRemoteConnects = 0;
     gWinsockFault = 0;
+    gWriteDelayMs = 0;
 }
 
 namespace test {
@@ -134,6 +140,10 @@ void DenyOpen(const std::string& fullPath) {
 void DenyListing(const std::string& hostFolder) {
     std::lock_guard lock(gStateMutex);
     gDeniedListings.insert(hostFolder);
+}
+
+void DelayFileWrites(int milliseconds) {
+    gWriteDelayMs = milliseconds;
 }
 
 void FailWinsockStartup(int code) {

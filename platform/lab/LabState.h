@@ -23,6 +23,7 @@ bool IsKeyProtected(std::string_view fullPath);
 bool IsKeyOpenDenied(std::string_view fullPath);
 bool IsListingDenied(const std::string& hostFolder);
 int WinsockStartupFault();
+int FileWriteDelayMs();
 
 // The extended error of the last failing WNet call on this thread.
 void SetExtendedError(DWORD code, std::string text, std::string provider);
