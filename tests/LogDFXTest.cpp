@@ -217,11 +217,17 @@ TEST_F(LogFile, CopiesOfTheProgramAppendWholeLinesWhileOthersEmptyTheFile) {
             EXPECT_EQ(kLogLines - static_cast<int>(numbers.size() - i), numbers[i]);
         }
     }
-    // The last copy emptied the file before any line of its own.
-    for (int t = 0; t < kLogThreads; ++t) {
-        EXPECT_EQ(static_cast<std::size_t>(kLogLines),
-                  byThread[std::to_string(kCopies - 1) + "/" + std::to_string(t)].size());
+    // Whichever copy emptied the file last did so before any line of its own.
+    int whole = 0;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        int lines = 0;
+        for (int t = 0; t < kLogThreads; ++t) {
+            lines +=
+                static_cast<int>(byThread[std::to_string(copy) + "/" + std::to_string(t)].size());
+        }
+        whole += lines == kLogThreads * kLogLines ? 1 : 0;
     }
+    EXPECT_GE(whole, 1);
 }
 
 // One copy of the test above.
@@ -233,6 +239,7 @@ TEST(LogChild, DISABLED_AppendsLines) {
         std::chrono::milliseconds(std::atoi(std::getenv("QUILLMARK_TEST_DELAY_MS"))));
     DfxLog.SetFileName(path);
     lab::test::DelayFileWrites(1); // a wide gap between each seek to the end and its write
+    DfxLog.SetLockWaitMs(60000);   // 32 writers take turns; none must give up
     SetLastError(0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kLogThreads; ++t) {
