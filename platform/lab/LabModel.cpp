@@ -176,6 +176,8 @@ SID_NAME_USE AccountType(const Schema& schema, const JsonValue& at, const std::s
     schema.Fail(at, "unknown account type \"" + text + "\" (types: " + list + ")");
 }
 
+} // namespace
+
 std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::string& file) {
     JsonValue root = ParseJson(bytes, file);
     Schema schema(file);
@@ -293,6 +295,8 @@ std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std:
     return m;
 }
 
+namespace {
+
 // A parsed file kept while its modification time and size stay the same.
 template <class T>
 struct CacheEntry {
@@ -335,6 +339,17 @@ std::string HostName() {
         name.resize(MAX_COMPUTERNAME_LENGTH);
     }
     return name;
+}
+
+// The path with every link on the way followed; "" when it cannot be told.
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string canonical = resolved;
+    std::free(resolved);
+    return canonical;
 }
 
 // The folder of a machine, matched without regard to case; empty when none.
@@ -492,12 +507,7 @@ std::shared_ptr<const Network> LoadNetwork() {
 }
 
 bool IsMachineName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
-    });
+    return !name.empty() && name != "." && name != ".." && IsWindowsName(name);
 }
 
 std::shared_ptr<const MachineConfig> LoadMachine(std::string_view name) {
@@ -552,6 +562,14 @@ std::shared_ptr<const MachineConfig> CheckMachine(std::string_view name) {
     }
     machine->folder = folder;
     machine->name = folder.substr(folder.rfind('/') + 1);
+    machine->canonicalFolder = CanonicalPath(folder);
+    // A machine folder that is itself a link would put the machine's drives
+    // anywhere on this computer.
+    if (machine->canonicalFolder.empty() ||
+        machine->canonicalFolder !=
+            CanonicalPath(folder.substr(0, folder.rfind('/'))) + "/" + machine->name) {
+        throw LabError(folder + ": a machine's folder must be a folder of the lab, not a link");
+    }
     std::lock_guard lock(gModelMutex);
     gMachines[folder] = CacheEntry<MachineConfig>{mtime, size, machine};
     return machine;

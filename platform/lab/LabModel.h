@@ -53,6 +53,8 @@ enum class ShareAccess { None, Read, Full };
 struct MachineConfig {
     std::string name;   // as its folder is named
     std::string folder; // host path of machines/NAME
+    // Where that folder really is: no link from a drive may lead outside it.
+    std::string canonicalFolder;
     bool reachable = true;
     bool remoteRegistry = true;
     ShareAccess adminShare = ShareAccess::Full;
@@ -64,6 +66,11 @@ struct MachineConfig {
     DWORD connectError = 0;    // WNetAddConnection2A fails with this code
     std::string extendedError; // what WNetGetLastErrorA then tells
 };
+
+// The description files as they are parsed: throw LabError naming `file`, the
+// line and what is wrong.
+std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::string& file);
+std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std::string& file);
 
 // The lab folder: $QUILLMARK_LAB, else "lab" beside the executable.
 std::string LabRoot();
