@@ -63,18 +63,18 @@ void AppendHtmlRow(std::string& out, const std::vector<std::string>& row, std::s
 
 void AppendXmlRow(std::string& out, const std::vector<std::string>& row, std::size_t columns,
                   const char* cellStart) {
-    out += "    <Row>\r\n";
+    out += "   <Row>\r\n";
     for (std::size_t c = 0; c < columns; ++c) {
         const std::string& text = DfxExportCell(row, c);
         if (text.empty()) {
-            out += "     <Cell/>\r\n";
+            out += "    <Cell/>\r\n";
             continue;
         }
         out += cellStart;
         AppendEscaped(out, text);
         out += "</Data></Cell>\r\n";
     }
-    out += "    </Row>\r\n";
+    out += "   </Row>\r\n";
 }
 
 } // namespace
@@ -129,15 +129,15 @@ std::string DfxSpreadsheetXmlBytes(const TExportTable& table) {
         out += " <Worksheet ss:Name=\"Sheet" + std::to_string(sheet + 1) + "\">\r\n";
         out += "  <Table>\r\n";
         for (std::size_t width : widths) {
-            // Points: about six a character of the default font.
-            out += "   <Column ss:Width=\"" + std::to_string(width * 6) + "\"/>\r\n";
+            // Points: about six a character of the default font, and a margin.
+            out += "   <Column ss:Width=\"" + std::to_string((width + 2) * 6) + "\"/>\r\n";
         }
         AppendXmlRow(out, table.Captions, columns,
-                     "     <Cell ss:StyleID=\"Caption\"><Data ss:Type=\"String\">");
+                     "    <Cell ss:StyleID=\"Caption\"><Data ss:Type=\"String\">");
         const std::size_t first = sheet * perSheet;
         const std::size_t last = std::min(table.Rows.size(), first + perSheet);
         for (std::size_t r = first; r < last; ++r) {
-            AppendXmlRow(out, table.Rows[r], columns, "     <Cell><Data ss:Type=\"String\">");
+            AppendXmlRow(out, table.Rows[r], columns, "    <Cell><Data ss:Type=\"String\">");
         }
         out += "  </Table>\r\n";
         out += " </Worksheet>\r\n";

@@ -84,7 +84,7 @@ TEST(GridExport, MarkupEscapesEveryTextAndDeclaresUtf8) {
               "&lt;Domain&gt;</Data></Cell>"},
         {xml, "<Cell><Data ss:Type=\"String\">M\xc3\xbcller \xe2\x82\xac</Data></Cell>"},
         {xml, "<Data ss:Type=\"String\">two&#13;&#10;lines</Data>"},
-        {xml, "<Data ss:Type=\"String\">bell&#xFFFD;</Data></Cell>\r\n     <Cell/>"},
+        {xml, "<Data ss:Type=\"String\">bell&#xFFFD;</Data></Cell>\r\n    <Cell/>"},
     };
     for (const auto& p : parts) {
         EXPECT_NE(std::string::npos, p.document.find(p.part)) << p.part;
