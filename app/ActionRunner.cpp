@@ -164,18 +164,18 @@ void TExecuteThread::RunAction(const TMachineJob& job) {
     switch (job.ActionIndex) {
     case 0:
         ok = DfxBackupUserShellFolder(job.MachineName, local, DFX_FAVORITES_FOLDER,
-                                      job.AbortOnFailure, true, FStop.get());
+                                      job.AbortOnFailure, true, {FStop.get()});
         break;
     case 1:
         ok = DfxRestoreUserShellFolder(job.MachineName, local, DFX_FAVORITES_FOLDER, "",
-                                       job.AbortOnFailure, true, FStop.get());
+                                       job.AbortOnFailure, true, {FStop.get()});
         break;
     case 2:
         ok = DfxRestoreUserShellFolder(job.MachineName, job.CopyFolder, DFX_FAVORITES_FOLDER, "",
-                                       job.AbortOnFailure, true, FStop.get());
+                                       job.AbortOnFailure, true, {FStop.get()});
         break;
     case 3:
-        ok = DfxClearUserShellFolder(job.MachineName, "", DFX_FAVORITES_FOLDER, FStop.get());
+        ok = DfxClearUserShellFolder(job.MachineName, "", DFX_FAVORITES_FOLDER, {FStop.get()});
         break;
     default:
         return; // no such action: nothing runs
