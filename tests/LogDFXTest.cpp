@@ -33,6 +33,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The system's text for `code` as the log writes it. Windows and Wine word
+// their texts differently; what matters here is where the text goes.
+std::string ErrorText(DWORD code) {
+    SetLastError(code);
+    std::string text = DfxLastErrorText();
+    SetLastError(0);
+    return text;
+}
+
 // Points the program's log at a file of the test's own for the test's length.
 class LogFile : public ::testing::Test {
 protected:
@@ -55,7 +64,7 @@ TEST(LogNames, FileAndLockNames) {
     EXPECT_EQ("C:\\My.Tools\\admin.Log", DfxLogFileNameFor("C:\\My.Tools\\admin"));
     EXPECT_EQ("/opt/quillmark/quillmark.Log", DfxLogFileNameFor("/opt/quillmark/quillmark"));
     std::string name = DfxDefaultLogFileName();
-    EXPECT_EQ("/core_tests.Log", name.substr(name.rfind('/')));
+    EXPECT_EQ("core_tests.Log", name.substr(name.find_last_of("\\/") + 1));
     EXPECT_EQ("c:.tools.admin.log", TDfxLog::LockNameFor("C:\\Tools\\Admin.Log"));
 }
 
@@ -70,7 +79,7 @@ TEST_F(LogFile, LinesCarryTheLastErrorTextOnlyWhenThereIsOne) {
     try {
         DfxRaiseLastError();
     } catch (const EErrorMessageException& e) {
-        EXPECT_STREQ("The network path was not found", e.what());
+        EXPECT_EQ(ErrorText(ERROR_BAD_NETPATH), e.what());
     }
     SetLastError(0);
     try {
@@ -78,11 +87,12 @@ TEST_F(LogFile, LinesCarryTheLastErrorTextOnlyWhenThereIsOne) {
     } catch (const std::exception&) {
         // caught and ignored: it has been logged all the same
     }
+    const std::string netPath = ErrorText(ERROR_BAD_NETPATH);
     EXPECT_EQ((std::vector<std::string>{
                   "Plain message",
-                  "Error in TDfxEnumNet.InternalEnumerate = The network is unavailable. ERROR: "
-                  "Access is denied",
-                  "The network path was not found ERROR: The network path was not found",
+                  "Error in TDfxEnumNet.InternalEnumerate = The network is unavailable. ERROR: " +
+                      ErrorText(ERROR_ACCESS_DENIED),
+                  netPath + " ERROR: " + netPath,
                   "Dataset does not contain: MachineName",
               }),
               Lines(ReadFile(path_)));
@@ -115,8 +125,7 @@ TEST_F(LogFile, ItsOwnFailuresRaiseTheStandardException) {
         nowhere.WriteLine("x");
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("LogDfx CreateFile, Error: The system cannot find the path specified",
-                     e.what());
+        EXPECT_EQ("LogDfx CreateFile, Error: " + ErrorText(ERROR_PATH_NOT_FOUND), e.what());
     }
     // A time-out sets no error of its own: the text is that of the thread's previous error.
     HANDLE held = CreateMutexA(nullptr, FALSE, TDfxLog::LockNameFor(path_).c_str());
@@ -135,13 +144,13 @@ TEST_F(LogFile, ItsOwnFailuresRaiseTheStandardException) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     DfxLog.SetLockWaitMs(50);
+    const std::string fileNotFound = ErrorText(ERROR_FILE_NOT_FOUND);
     SetLastError(ERROR_FILE_NOT_FOUND);
     try {
         DfxLog.WriteLine("never written");
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("LogDfx WaitForSingleObject, Error: The system cannot find the file specified",
-                     e.what());
+        EXPECT_EQ("LogDfx WaitForSingleObject, Error: " + fileNotFound, e.what());
     }
     DfxLog.SetLockWaitMs(1000);
     done = true;
@@ -176,7 +185,7 @@ TEST_F(LogFile, ThreadsAndProcessesAppendWholeLines) {
     constexpr int kLines = 50;
     DfxLog.WriteLine(
         "start"); // this process's first write empties the file; the child's comes later
-    pid_t child =
+    testsupport::ChildProcess child =
         testsupport::SpawnTest("LogChild.DISABLED_AppendsLines", {{"QUILLMARK_TEST_LOG", path_}});
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
