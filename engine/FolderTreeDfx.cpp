@@ -33,20 +33,25 @@ private:
 
 // The entries of `dir` whose attributes the mask allows (a search with an
 // attribute mask: hidden, system, volume and folder entries only when asked for).
+// 0 when the folder was read to its end (or holds nothing), else the code of the
+// failure: a folder that cannot be listed must not pass for an empty one.
 template <class F>
-void Search(const std::string& dir, const char* pattern, unsigned mask, F&& take) {
+DWORD Search(const std::string& dir, const char* pattern, unsigned mask, F&& take) {
     constexpr unsigned kSpecial = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   0x08 /* volume */ | FILE_ATTRIBUTE_DIRECTORY;
     const unsigned exclude = ~mask & kSpecial;
     TFindSearch search(IncludeTrailingBackslash(dir) + pattern);
     if (!search.Found()) {
-        return;
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
     }
     do {
         if ((search.Data().dwFileAttributes & exclude) == 0) {
             take(search.Data());
         }
     } while (search.Next());
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
 // `mask` is in lower case; each character of `name` is lowered as it is compared.
@@ -113,9 +118,9 @@ bool Match(const std::string& mask, std::size_t m, std::string_view name, std::s
 }
 
 // DfxListFiles with the mask already in lower case.
-void ListFiles(std::vector<std::string>& list, const std::string& dir,
-               const std::string& lowerMask) {
-    Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
+DWORD ListFiles(std::vector<std::string>& list, const std::string& dir,
+                const std::string& lowerMask) {
+    return Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
         if (!DfxIsIgnoredEntryName(fd.cFileName) &&
             (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             Match(lowerMask, 0, fd.cFileName, 0)) {
@@ -123,6 +128,22 @@ void ListFiles(std::vector<std::string>& list, const std::string& dir,
         }
     });
 }
+
+DWORD ListSubfolders(std::vector<std::string>& list, const std::string& dir) {
+    return Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            !DfxIsIgnoredEntryName(fd.cFileName)) {
+            list.emplace_back(fd.cFileName);
+        }
+    });
+}
+
+// The marks a copy carries from a file or folder to its copy.
+constexpr DWORD kCopiedMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+// The marks that keep Windows from replacing or deleting a file.
+constexpr DWORD kProtectingMarks =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool IsReparsePoint(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -208,12 +229,39 @@ struct TWalk {
     }
 };
 
-bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew);
+bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew,
+                bool top);
+
+// Gives a folder the walk made the marks of the folder it copies, once its
+// content is in: a read-only folder would otherwise refuse nothing, but a
+// hidden one would hide the content from the walk's own checks.
+bool CopyFolderMarks(TWalk& walk, const std::string& target, DWORD sourceAttributes) {
+    const DWORD marks = sourceAttributes & kCopiedMarks;
+    return marks == 0 || SetFileAttributesA(target.c_str(), marks) != FALSE || walk.Failed();
+}
+
+// Copies one file. The source is only read: its marks travel with the copy. A
+// file replaced at the destination loses its own marks first, which would
+// otherwise keep Windows from replacing it.
+bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target) {
+    if (walk.ReplaceExisting) {
+        const DWORD existing = GetFileAttributesA(target.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingMarks) != 0 &&
+            (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE) {
+            return walk.Failed();
+        }
+    }
+    return CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting) != FALSE || walk.Failed();
+}
 
 // One name of the work list: `full` is its path, `target` where a copy goes.
 bool ProcessItem(TWalk& walk, const std::string& full, const std::string& target,
                  bool targetIsLink) {
     const DWORD attributes = GetFileAttributesA(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return walk.Failed(); // listed but out of reach: a path too long, say
+    }
     if (IsReparsePoint(attributes)) {
         // A junction or link is never entered: it may lead anywhere.
         if (walk.Copying()) {
@@ -227,23 +275,33 @@ bool ProcessItem(TWalk& walk, const std::string& full, const std::string& target
         return walk.Fail(ERROR_ACCESS_DENIED);
     }
     if (IsFolder(attributes)) {
-        bool made = walk.Copying() && CreateDirectoryA(target.c_str(), nullptr) != FALSE;
-        return WalkFolder(walk, full, target, made);
+        const bool made = walk.Copying() && CreateDirectoryA(target.c_str(), nullptr) != FALSE;
+        const bool walked = WalkFolder(walk, full, target, made, false);
+        return made && !walk.Cancelled ? CopyFolderMarks(walk, target, attributes) && walked
+                                       : walked;
     }
-    if (SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE) {
-        return walk.Failed();
+    if (walk.Copying()) {
+        return CopyOneFile(walk, full, target);
     }
-    BOOL done = walk.Copying() ? CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting)
-                               : DeleteFileA(full.c_str());
-    return done != FALSE || walk.Failed();
+    return (SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE &&
+            DeleteFileA(full.c_str()) != FALSE) ||
+           walk.Failed();
 }
 
 // `folder` has no trailing backslash; `dest` (copying only) exists, and
-// `destIsNew` tells that the walk has just made it.
-bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew) {
+// `destIsNew` tells that the walk has just made it. Only the `top` folder may be
+// missing: a folder that cannot be listed is a failure, not an empty folder.
+bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew,
+                bool top) {
     std::vector<std::string> work;
-    DfxListSubfolders(work, folder);
-    ListFiles(work, folder, walk.LowerMask);
+    DWORD listed = ListSubfolders(work, folder);
+    if (listed == 0) {
+        listed = ListFiles(work, folder, walk.LowerMask);
+    }
+    if (listed != 0) {
+        const bool missing = listed == ERROR_PATH_NOT_FOUND || listed == ERROR_FILE_NOT_FOUND;
+        return top && missing ? true : walk.Fail(listed);
+    }
     // A folder the walk has just made holds no links; one that was there may.
     const std::vector<std::string> destLinks =
         walk.Copying() && !destIsNew ? ListLinks(dest) : std::vector<std::string>();
@@ -287,7 +345,8 @@ bool StartWalk(TWalk& walk, const std::string& sourceDir, const std::string& des
         return false;
     }
     const std::string folder = FolderPath(sourceDir);
-    if (DfxIsReparsePoint(folder)) {
+    const DWORD sourceAttributes = GetFileAttributesA(folder.c_str());
+    if (IsReparsePoint(sourceAttributes)) {
         return walk.Fail(ERROR_ACCESS_DENIED);
     }
     std::string dest;
@@ -301,7 +360,11 @@ bool StartWalk(TWalk& walk, const std::string& sourceDir, const std::string& des
         // One that cannot be made shows up as failed copies.
         destIsNew = attributes == INVALID_FILE_ATTRIBUTES && MakeMissingFolder(dest);
     }
-    return WalkFolder(walk, folder, dest, destIsNew);
+    const bool walked = WalkFolder(walk, folder, dest, destIsNew, true);
+    if (destIsNew && !walk.Cancelled && IsFolder(sourceAttributes)) {
+        return CopyFolderMarks(walk, dest, sourceAttributes) && walked;
+    }
+    return walked;
 }
 
 } // namespace
@@ -320,12 +383,7 @@ bool DfxMatchesMask(const std::string& name, const std::string& mask) {
 }
 
 void DfxListSubfolders(std::vector<std::string>& list, const std::string& dir) {
-    Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-            !DfxIsIgnoredEntryName(fd.cFileName)) {
-            list.emplace_back(fd.cFileName);
-        }
-    });
+    ListSubfolders(list, dir);
 }
 
 void DfxListFiles(std::vector<std::string>& list, const std::string& dir, const std::string& mask) {

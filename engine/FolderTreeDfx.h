@@ -1,6 +1,9 @@
 // Copying and deleting whole folder trees, with the program's rules: subfolders
-// before files, each source file's attributes reset before it is touched, every
-// item tried unless told to abort, and emptied folders removed when deleting.
+// before files, every item tried unless told to abort, and emptied folders
+// removed when deleting. A copy only reads its source: files and the folders it
+// makes carry the source's read-only, hidden, system and archive marks, and a
+// file it replaces loses its own marks first. Deleting clears each file's marks
+// before deleting it.
 #pragma once
 
 #include "StopRequestDfx.h"
@@ -21,7 +24,9 @@ inline constexpr std::array<std::string_view, 3> IgnoredEntryNames = {".", "..",
 
 // True when every item succeeded (and, deleting, the emptied folder went); on
 // false the thread's last error is that of the last failing item, whatever the
-// listings after it left there.
+// listings after it left there. A folder that exists but cannot be listed, and an
+// entry that is listed but cannot be reached, are failed items; only a top folder
+// that does not exist counts as nothing to do.
 // Junctions and links never lead the walk out of its folders. A source folder,
 // or a copy's destination folder, that is one is refused before anything is
 // touched, with ERROR_ACCESS_DENIED: nothing through it may be reached. Inside,

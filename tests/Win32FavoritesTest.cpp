@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-using testsupport::ReadWin32Tree;
+using testsupport::ReadWinTree;
 using testsupport::TreeEntry;
-using testsupport::Win32Tree;
+using testsupport::TWinTree;
 using testsupport::WithoutFolderMarks;
 
 namespace {
@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(SetFavoritesValue(favorites_));
         ASSERT_TRUE(machine_.OwnFolder(favorites_)) << favorites_ << " is there already";
         machine_.Build(favorites_, kFavoritesTree);
-        before_ = ReadWin32Tree(favorites_);
+        before_ = ReadWinTree(favorites_);
         work_ =
             testsupport::Win32TempFolder() + "\\Quillmark Test " + std::to_string(GetTickCount());
         ASSERT_TRUE(machine_.OwnFolder(work_)) << work_;
@@ -84,13 +84,13 @@ protected:
     // Backup, Clear and Restore of the machine, each checked on the way.
     void RoundTrip(const std::string& machineName) {
         const DWORD dropped = testsupport::FolderMarksDropped(work_);
-        const Win32Tree expected = WithoutFolderMarks(before_, dropped);
+        const TWinTree expected = WithoutFolderMarks(before_, dropped);
         const std::string backup = work_ + "\\" + ExcludeLeadingBackslashes(machineName) + "Backup";
         SetLastError(0);
         ASSERT_TRUE(DfxBackupUserShellFolder(machineName, backup, DFX_FAVORITES_FOLDER, true, true))
             << "error " << GetLastError();
-        EXPECT_EQ(before_, ReadWin32Tree(favorites_)) << "a backup leaves its source as it was";
-        EXPECT_EQ(expected, WithoutFolderMarks(ReadWin32Tree(backup), dropped));
+        EXPECT_EQ(before_, ReadWinTree(favorites_)) << "a backup leaves its source as it was";
+        EXPECT_EQ(expected, WithoutFolderMarks(ReadWinTree(backup), dropped));
 
         ASSERT_TRUE(DfxClearUserShellFolder(machineName, "", DFX_FAVORITES_FOLDER))
             << "error " << GetLastError();
@@ -100,7 +100,7 @@ protected:
         ASSERT_TRUE(
             DfxRestoreUserShellFolder(machineName, backup, DFX_FAVORITES_FOLDER, "", true, true))
             << "error " << GetLastError();
-        EXPECT_EQ(expected, WithoutFolderMarks(ReadWin32Tree(favorites_), dropped));
+        EXPECT_EQ(expected, WithoutFolderMarks(ReadWinTree(favorites_), dropped));
     }
 
     testsupport::LocalMachine machine_;
@@ -108,7 +108,7 @@ protected:
     std::string profile_;
     std::string favorites_;
     std::string work_;
-    Win32Tree before_;
+    TWinTree before_;
 };
 
 } // namespace
@@ -168,7 +168,7 @@ TEST_F(Win32Favorites, EveryFolderMarkComesBack) {
                         "round trips check the marks that are kept";
     }
     RoundTrip("");
-    EXPECT_EQ(before_, ReadWin32Tree(favorites_));
+    EXPECT_EQ(before_, ReadWinTree(favorites_));
 }
 
 TEST_F(Win32Favorites, CopyAddsALocalFolderAndLeavesItAsItWas) {
@@ -180,28 +180,28 @@ TEST_F(Win32Favorites, CopyAddsALocalFolderAndLeavesItAsItWas) {
                                {"Links", kFolder},
                                {"Links\\Help.url", "help"},
                            });
-    const Win32Tree sourceBefore = ReadWin32Tree(source);
+    const TWinTree sourceBefore = ReadWinTree(source);
     SetLastError(0);
     // Bank.url is there already, read-only: it is replaced all the same.
     ASSERT_TRUE(DfxRestoreUserShellFolder("", source, DFX_FAVORITES_FOLDER, "", true, true))
         << "error " << GetLastError();
-    EXPECT_EQ(sourceBefore, ReadWin32Tree(source)) << "a copy leaves its source as it was";
-    Win32Tree expected = before_;
-    for (const auto& [path, item] : sourceBefore) {
-        if (item.content != "<folder>") {
-            expected[path] = item;
+    EXPECT_EQ(sourceBefore, ReadWinTree(source)) << "a copy leaves its source as it was";
+    TWinTree expected = before_;
+    for (const auto& [path, entry] : sourceBefore) {
+        if ((entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            expected[path] = entry;
         }
     }
     const DWORD dropped = testsupport::FolderMarksDropped(work_);
     EXPECT_EQ(WithoutFolderMarks(expected, dropped),
-              WithoutFolderMarks(ReadWin32Tree(favorites_), dropped));
+              WithoutFolderMarks(ReadWinTree(favorites_), dropped));
 }
 
 TEST_F(Win32Favorites, AReadOnlyFileInTheWayFailsAndIsLeftAsItWas) {
     const std::string blocker = work_ + "\\Blocker";
     ASSERT_TRUE(testsupport::WriteWin32File(blocker, "mine"));
     ASSERT_TRUE(SetFileAttributesA(blocker.c_str(), FILE_ATTRIBUTE_READONLY));
-    const Win32Tree workBefore = ReadWin32Tree(work_);
+    const TWinTree workBefore = ReadWinTree(work_);
     SetLastError(0);
     // The backup's folder is taken by a file.
     EXPECT_FALSE(DfxBackupUserShellFolder("", blocker, DFX_FAVORITES_FOLDER, false, true));
@@ -210,15 +210,15 @@ TEST_F(Win32Favorites, AReadOnlyFileInTheWayFailsAndIsLeftAsItWas) {
     SetLastError(0);
     EXPECT_FALSE(DfxClearUserShellFolder("", "Bank.url", DFX_FAVORITES_FOLDER));
     EXPECT_NE(0u, GetLastError());
-    EXPECT_EQ(workBefore, ReadWin32Tree(work_));
-    EXPECT_EQ(before_, ReadWin32Tree(favorites_));
+    EXPECT_EQ(workBefore, ReadWinTree(work_));
+    EXPECT_EQ(before_, ReadWinTree(favorites_));
 }
 
 TEST_F(Win32Favorites, NobodyLoggedOnOrNoMachineTouchesNothing) {
     const std::string source = work_ + "\\Source";
     ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
     ASSERT_TRUE(testsupport::WriteWin32File(source + "\\New.url", "new"));
-    const Win32Tree workBefore = ReadWin32Tree(work_);
+    const TWinTree workBefore = ReadWinTree(work_);
     // A machine name no name service knows: the remote registry cannot be reached.
     const std::string nowhere = "\\\\QUILLMARK-NONE";
     HKEY remote = nullptr;
@@ -251,7 +251,7 @@ TEST_F(Win32Favorites, NobodyLoggedOnOrNoMachineTouchesNothing) {
         EXPECT_EQ(c.error, GetLastError());
         EXPECT_FALSE(DfxClearUserShellFolder(c.machine, "", DFX_FAVORITES_FOLDER));
         EXPECT_EQ(c.error, GetLastError());
-        EXPECT_EQ(workBefore, ReadWin32Tree(work_)) << "the backup folder is not made";
-        EXPECT_EQ(before_, ReadWin32Tree(favorites_));
+        EXPECT_EQ(workBefore, ReadWinTree(work_)) << "the backup folder is not made";
+        EXPECT_EQ(before_, ReadWinTree(favorites_));
     }
 }

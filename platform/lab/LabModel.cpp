@@ -337,6 +337,17 @@ std::string HostName() {
     return name;
 }
 
+// The path with every link on the way followed; "" when it cannot be told.
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string canonical = resolved;
+    std::free(resolved);
+    return canonical;
+}
+
 // The folder of a machine, matched without regard to case; empty when none.
 std::string MachineFolder(const std::string& root, std::string_view name) {
     std::string machines = root + "/machines";
@@ -492,12 +503,7 @@ std::shared_ptr<const Network> LoadNetwork() {
 }
 
 bool IsMachineName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
-    });
+    return !name.empty() && name != "." && name != ".." && IsWindowsName(name);
 }
 
 std::shared_ptr<const MachineConfig> LoadMachine(std::string_view name) {
@@ -552,6 +558,14 @@ std::shared_ptr<const MachineConfig> CheckMachine(std::string_view name) {
     }
     machine->folder = folder;
     machine->name = folder.substr(folder.rfind('/') + 1);
+    machine->canonicalFolder = CanonicalPath(folder);
+    // A machine folder that is itself a link would put the machine's drives
+    // anywhere on this computer.
+    if (machine->canonicalFolder.empty() ||
+        machine->canonicalFolder !=
+            CanonicalPath(folder.substr(0, folder.rfind('/'))) + "/" + machine->name) {
+        throw LabError(folder + ": a machine's folder must be a folder of the lab, not a link");
+    }
     std::lock_guard lock(gModelMutex);
     gMachines[folder] = CacheEntry<MachineConfig>{mtime, size, machine};
     return machine;

@@ -53,6 +53,8 @@ enum class ShareAccess { None, Read, Full };
 struct MachineConfig {
     std::string name;   // as its folder is named
     std::string folder; // host path of machines/NAME
+    // Where that folder really is: no link from a drive may lead outside it.
+    std::string canonicalFolder;
     bool reachable = true;
     bool remoteRegistry = true;
     ShareAccess adminShare = ShareAccess::Full;

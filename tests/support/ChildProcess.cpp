@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "platform/LabTest.h"
+
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -45,6 +47,10 @@ bool ChildPassed(ChildProcess child) {
         return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void DelayFileWrites(int milliseconds) {
+    lab::test::DelayFileWrites(milliseconds);
 }
 
 } // namespace testsupport

@@ -18,5 +18,10 @@ ChildProcess SpawnTest(const std::string& test,
                        const std::vector<std::pair<std::string, std::string>>& env);
 // Waits for the child; true when its test passed.
 bool ChildPassed(ChildProcess child);
+// Makes each file write of this process wait `milliseconds` between its seek
+// and its write, so that copies of the program race for the file's end more
+// often. The lab has that seam; the Win32 calls have none, and there the
+// writers race as they come.
+void DelayFileWrites(int milliseconds);
 
 } // namespace testsupport

@@ -47,4 +47,6 @@ bool ChildPassed(ChildProcess child) {
     return ended && code == 0;
 }
 
+void DelayFileWrites(int /*milliseconds*/) {}
+
 } // namespace testsupport

@@ -10,10 +10,6 @@ namespace testsupport {
 
 namespace {
 
-constexpr DWORD kMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DIRECTORY |
-                         FILE_ATTRIBUTE_REPARSE_POINT;
-
 // A key of this computer opened for reading and writing values, closed on every path.
 class TOpenKey final {
 public:
@@ -54,61 +50,12 @@ std::vector<WIN32_FIND_DATAA> ListFolder(const std::string& folder) {
     return entries;
 }
 
-std::string ReadWin32File(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        ADD_FAILURE() << "cannot read " << path << ": error " << GetLastError();
-        return {};
-    }
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-        bytes.append(buffer, read);
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
-void ReadInto(Win32Tree& tree, const std::string& folder, const std::string& prefix) {
-    for (const WIN32_FIND_DATAA& entry : ListFolder(folder)) {
-        const std::string path = folder + "\\" + entry.cFileName;
-        const std::string relative = prefix + entry.cFileName;
-        TreeItem item;
-        item.attributes = entry.dwFileAttributes & kMarks;
-        const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            item.content = isLink ? "<link>" : "<folder>";
-            if (!isLink) {
-                ReadInto(tree, path, relative + "\\");
-            }
-        } else {
-            item.content = isLink ? "<link>" : ReadWin32File(path);
-            item.written = (uint64_t{entry.ftLastWriteTime.dwHighDateTime} << 32) |
-                           entry.ftLastWriteTime.dwLowDateTime;
-        }
-        tree[relative] = std::move(item);
-    }
-}
-
 } // namespace
 
-void PrintTo(const TreeItem& item, std::ostream* out) {
-    *out << "{\"" << item.content.substr(0, 40) << "\", marks 0x" << std::hex << item.attributes
-         << std::dec << ", written " << item.written << "}";
-}
-
-Win32Tree ReadWin32Tree(const std::string& root) {
-    Win32Tree tree;
-    ReadInto(tree, root, "");
-    return tree;
-}
-
-Win32Tree WithoutFolderMarks(Win32Tree tree, DWORD marks) {
-    for (auto& [path, item] : tree) {
-        if (item.content == "<folder>") {
-            item.attributes &= ~marks;
+TWinTree WithoutFolderMarks(TWinTree tree, DWORD marks) {
+    for (auto& [path, entry] : tree) {
+        if ((entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            entry.Attributes &= ~marks;
         }
     }
     return tree;

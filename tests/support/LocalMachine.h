@@ -5,32 +5,17 @@
 // they hold. Nothing that was there before is ever removed.
 #pragma once
 
+#include "WinTree.h"
+
 #include "platform/WinApi.h"
 
-#include <cstdint>
-#include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-// One file or folder of a tree as Win32 reports it: a file's bytes (a folder's
-// are "<folder>"), its marks, and a file's last write time.
-struct TreeItem {
-    std::string content;
-    DWORD attributes = 0;
-    uint64_t written = 0;
-    bool operator==(const TreeItem&) const = default;
-};
-void PrintTo(const TreeItem& item, std::ostream* out);
-
-// Relative path ("Links\\Portal.url") to item, hidden and system entries included.
-using Win32Tree = std::map<std::string, TreeItem>;
-// Empty when `root` does not exist. A link is listed as a link, never entered.
-Win32Tree ReadWin32Tree(const std::string& root);
 // The same tree with `marks` taken off its folders.
-Win32Tree WithoutFolderMarks(Win32Tree tree, DWORD marks);
+TWinTree WithoutFolderMarks(TWinTree tree, DWORD marks);
 // The marks among read-only, hidden and system that a folder in `parent` does
 // not keep (Wine keeps no read-only mark on folders).
 DWORD FolderMarksDropped(const std::string& parent);
