@@ -243,16 +243,27 @@ bool CopyFolderMarks(TWalk& walk, const std::string& target, DWORD sourceAttribu
 // Copies one file. The source is only read: its marks travel with the copy. A
 // file replaced at the destination loses its own marks first, which would
 // otherwise keep Windows from replacing it.
-bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target) {
+bool CopyOneFile(TWalk& walk, const std::string& full, DWORD sourceAttributes,
+                 const std::string& target) {
+    DWORD existing = INVALID_FILE_ATTRIBUTES;
     if (walk.ReplaceExisting) {
-        const DWORD existing = GetFileAttributesA(target.c_str());
+        existing = GetFileAttributesA(target.c_str());
         if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingMarks) != 0 &&
             (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE) {
             return walk.Failed();
         }
     }
-    return CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting) != FALSE || walk.Failed();
+    if (CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting) == FALSE) {
+        return walk.Failed();
+    }
+    // CopyFileA gives a new file the source's marks; a file it replaces keeps
+    // its own under Wine, so a replaced file is given them here.
+    const DWORD marks = sourceAttributes & kCopiedMarks;
+    return existing == INVALID_FILE_ATTRIBUTES ||
+           SetFileAttributesA(target.c_str(), marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL) !=
+               FALSE ||
+           walk.Failed();
 }
 
 // One name of the work list: `full` is its path, `target` where a copy goes.
@@ -281,7 +292,7 @@ bool ProcessItem(TWalk& walk, const std::string& full, const std::string& target
                                        : walked;
     }
     if (walk.Copying()) {
-        return CopyOneFile(walk, full, target);
+        return CopyOneFile(walk, full, attributes, target);
     }
     return (SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE &&
             DeleteFileA(full.c_str()) != FALSE) ||
