@@ -3,6 +3,7 @@
 // value points at a tree the test makes inside the user's profile. Everything
 // changed is put back afterwards (testsupport::LocalMachine).
 #include "engine/FavoritesDfx.h"
+#include "engine/FolderGuardDfx.h"
 #include "engine/LogonDfx.h"
 #include "engine/ProfileDfx.h"
 #include "engine/RegistryDfx.h"
@@ -212,6 +213,29 @@ TEST_F(Win32Favorites, AReadOnlyFileInTheWayFailsAndIsLeftAsItWas) {
     EXPECT_NE(0u, GetLastError());
     EXPECT_EQ(workBefore, ReadWinTree(work_));
     EXPECT_EQ(before_, ReadWinTree(favorites_));
+}
+
+TEST_F(Win32Favorites, AFolderOutsideTheUsersOwnIsRefusedAndLeftAsItWas) {
+    // A folder inside the Windows folder, made here: were the guard to let it
+    // through, only this test's own file would be at stake.
+    char windows[MAX_PATH + 1] = {};
+    ASSERT_NE(0u, GetWindowsDirectoryA(windows, sizeof windows));
+    const std::string outside = std::string(windows) + "\\Quillmark Test Guard";
+    ASSERT_TRUE(machine_.OwnFolder(outside)) << outside << " is there already";
+    machine_.Build(outside, {{"Keep.url", "keep", FILE_ATTRIBUTE_READONLY}});
+    ASSERT_TRUE(SetFavoritesValue(outside));
+    const TWinTree outsideBefore = ReadWinTree(outside);
+    const TWinTree workBefore = ReadWinTree(work_);
+    SetLastError(0);
+    EXPECT_FALSE(
+        DfxBackupUserShellFolder("", work_ + "\\Backup", DFX_FAVORITES_FOLDER, true, true));
+    EXPECT_EQ(DFX_ERROR_FOLDER_OUTSIDE_USER, GetLastError());
+    EXPECT_FALSE(DfxRestoreUserShellFolder("", work_, DFX_FAVORITES_FOLDER, "", true, true));
+    EXPECT_EQ(DFX_ERROR_FOLDER_OUTSIDE_USER, GetLastError());
+    EXPECT_FALSE(DfxClearUserShellFolder("", "", DFX_FAVORITES_FOLDER));
+    EXPECT_EQ(DFX_ERROR_FOLDER_OUTSIDE_USER, GetLastError());
+    EXPECT_EQ(outsideBefore, ReadWinTree(outside));
+    EXPECT_EQ(workBefore, ReadWinTree(work_));
 }
 
 TEST_F(Win32Favorites, NobodyLoggedOnOrNoMachineTouchesNothing) {
