@@ -5,6 +5,7 @@
 #include "controls/DialogsDFX.h"
 #include "controls/ListView.h"
 #include "engine/FavoritesDfx.h"
+#include "engine/FolderGuardDfx.h"
 #include "engine/RegistryDfx.h"
 #include "engine/ShellFolderDfx.h"
 #include "engine/StopRequestDfx.h"
@@ -53,6 +54,8 @@ std::string DfxActionErrorText(unsigned long code) {
         return "Error: the Favorites folder is not on a local drive";
     case ERROR_CIRCULAR_DEPENDENCY:
         return "Error: the folder path refers to itself";
+    case DFX_ERROR_FOLDER_OUTSIDE_USER:
+        return "Error: the Favorites folder points outside the user's own folders";
     default:
         return "Error: " + DfxSysErrorMessage(static_cast<DWORD>(code));
     }

@@ -7,6 +7,8 @@
 // a machine name that could reach other folders), ERROR_INVALID_NAME for a
 // subfolder that climbs out of the folder, ERROR_BAD_PATHNAME for a folder that
 // is not on a drive of the machine (redirected to a network share),
+// DFX_ERROR_FOLDER_OUTSIDE_USER for a folder outside the user's own folders
+// (see FolderGuardDfx.h),
 // ERROR_PATH_NOT_FOUND for a local source folder that does not exist,
 // ERROR_ACCESS_DENIED for a folder on the way that is a junction or link (see
 // FolderTreeDfx.h), else that of the last failing file call.

@@ -25,8 +25,9 @@ ctest --test-dir build/dev --output-on-failure -j "$jobs"
 
 echo "== The fuzz targets, each run a little on its seed files"
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs" --target queue_data_fuzz enum_file_fuzz
-for target in queue_data enum_file; do
+fuzz_targets=(queue_data enum_file reg_file lab_description clipboard)
+cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"
+for target in "${fuzz_targets[@]}"; do
     work=$(mktemp -d)
     cp fuzz/corpus/$target/* "$work"/
     build/fuzz/bin/${target}_fuzz -max_total_time=15 -max_len=4096 "$work" 2>&1 | tail -n 1

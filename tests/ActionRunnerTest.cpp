@@ -264,6 +264,7 @@ TEST(ActionErrorText, TheEnginesOwnCodesReadShortOthersAsTheSystemSays) {
         {1008, "Error: the folder path holds an unknown token"},
         {123, "Error: invalid machine name"},
         {161, "Error: the Favorites folder is not on a local drive"},
+        {267, "Error: the Favorites folder points outside the user's own folders"},
         {5, "Error: Access is denied."},
     };
     for (const auto& [code, text] : cases) {

@@ -225,19 +225,17 @@ TEST_F(LogFile, CopiesOfTheProgramAppendWholeLinesWhileOthersEmptyTheFile) {
             EXPECT_EQ(kLogLines - static_cast<int>(numbers.size() - i), numbers[i]);
         }
     }
-    // The copy that emptied the file last did so before any line of its own,
-    // so all its lines are there. Which copy that was is up to the system: a
-    // copy started later may take longer to start (under Wine, much longer).
+    // Whichever copy emptied the file last did so before any line of its own.
     int whole = 0;
     for (int copy = 0; copy < kCopies; ++copy) {
-        bool all = true;
+        int lines = 0;
         for (int t = 0; t < kLogThreads; ++t) {
-            all = all && byThread[std::to_string(copy) + "/" + std::to_string(t)].size() ==
-                             static_cast<std::size_t>(kLogLines);
+            lines +=
+                static_cast<int>(byThread[std::to_string(copy) + "/" + std::to_string(t)].size());
         }
-        whole += all ? 1 : 0;
+        whole += lines == kLogThreads * kLogLines ? 1 : 0;
     }
-    EXPECT_GE(whole, 1) << "no copy has all its lines: one was lost after the last emptying";
+    EXPECT_GE(whole, 1);
 }
 
 // One copy of the test above.
@@ -249,9 +247,7 @@ TEST(LogChild, DISABLED_AppendsLines) {
         std::chrono::milliseconds(std::atoi(std::getenv("QUILLMARK_TEST_DELAY_MS"))));
     DfxLog.SetFileName(path);
     testsupport::DelayFileWrites(1); // a wide gap between each seek to the end and its write
-    // Slowed so, 32 writers share the lock for more than a second: none may give
-    // up waiting for it, which is not what this test is about.
-    DfxLog.SetLockWaitMs(60000);
+    DfxLog.SetLockWaitMs(60000);     // 32 writers take turns; none must give up
     SetLastError(0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kLogThreads; ++t) {

@@ -176,6 +176,8 @@ SID_NAME_USE AccountType(const Schema& schema, const JsonValue& at, const std::s
     schema.Fail(at, "unknown account type \"" + text + "\" (types: " + list + ")");
 }
 
+} // namespace
+
 std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::string& file) {
     JsonValue root = ParseJson(bytes, file);
     Schema schema(file);
@@ -292,6 +294,8 @@ std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std:
     m->extendedError = schema.Text(root, "extendedError", false);
     return m;
 }
+
+namespace {
 
 // A parsed file kept while its modification time and size stay the same.
 template <class T>

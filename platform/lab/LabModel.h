@@ -67,6 +67,11 @@ struct MachineConfig {
     std::string extendedError; // what WNetGetLastErrorA then tells
 };
 
+// The description files as they are parsed: throw LabError naming `file`, the
+// line and what is wrong.
+std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::string& file);
+std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std::string& file);
+
 // The lab folder: $QUILLMARK_LAB, else "lab" beside the executable.
 std::string LabRoot();
 
