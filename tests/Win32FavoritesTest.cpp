@@ -30,7 +30,8 @@ const char* const kShellFolders =
     "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char* const kFolder = nullptr;
 
-const std::string kLongName = std::string(180, 'L') + ".url";
+// Long, yet short enough for every path the tests make of it on Windows (260).
+const std::string kLongName = std::string(150, 'L') + ".url";
 
 const std::vector<TreeEntry> kFavoritesTree = {
     {"Links", kFolder, FILE_ATTRIBUTE_READONLY}, // as Windows marks its special folders
