@@ -27,8 +27,8 @@ bool ResolveFolder(const std::string& machineName, int folderIndex, std::string&
     return true;
 }
 
-bool Stopped(const TDfxStopRequest* stop) {
-    return stop != nullptr && stop->Requested();
+bool Stopped(const TDfxWalkOptions& options) {
+    return options.Stop != nullptr && options.Stop->Requested();
 }
 
 // Whether `path`, or a folder between it and `path`\`sub`, is a junction or
@@ -54,8 +54,8 @@ bool LinkOnTheWay(const std::string& path, const std::string& sub) {
 
 bool DfxBackupUserShellFolder(const std::string& machineName, const std::string& localPath,
                               int folderIndex, bool abortOnFailure, bool replaceExisting,
-                              const TDfxStopRequest* stop) {
-    if (Stopped(stop)) {
+                              const TDfxWalkOptions& options) {
+    if (Stopped(options)) {
         return Fail(ERROR_CANCELLED);
     }
     std::string path;
@@ -63,13 +63,13 @@ bool DfxBackupUserShellFolder(const std::string& machineName, const std::string&
         return false;
     }
     return DfxCopyFolderTree(IncludeTrailingBackslash(path), "*.*", localPath, abortOnFailure,
-                             replaceExisting, stop);
+                             replaceExisting, options);
 }
 
 bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string& localPath,
                                int folderIndex, const std::string& subFolder, bool abortOnFailure,
-                               bool replaceExisting, const TDfxStopRequest* stop) {
-    if (Stopped(stop)) {
+                               bool replaceExisting, const TDfxWalkOptions& options) {
+    if (Stopped(options)) {
         return Fail(ERROR_CANCELLED);
     }
     std::string sub;
@@ -91,12 +91,12 @@ bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string
         }
         path = IncludeTrailingBackslash(path) + sub;
     }
-    return DfxCopyFolderTree(localPath, "*.*", path, abortOnFailure, replaceExisting, stop);
+    return DfxCopyFolderTree(localPath, "*.*", path, abortOnFailure, replaceExisting, options);
 }
 
 bool DfxClearUserShellFolder(const std::string& machineName, const std::string& subPath,
-                             int folderIndex, const TDfxStopRequest* stop) {
-    if (Stopped(stop)) {
+                             int folderIndex, const TDfxWalkOptions& options) {
+    if (Stopped(options)) {
         return Fail(ERROR_CANCELLED);
     }
     // Only the last part counts; "Links\\" is Links, as "Links\" is.
@@ -115,5 +115,5 @@ bool DfxClearUserShellFolder(const std::string& machineName, const std::string& 
     if (!last.empty() && LinkOnTheWay(path, last)) {
         return Fail(ERROR_ACCESS_DENIED);
     }
-    return DfxDeleteFolderTree(IncludeTrailingBackslash(path) + last, "*.*", true, stop);
+    return DfxDeleteFolderTree(IncludeTrailingBackslash(path) + last, "*.*", true, options);
 }

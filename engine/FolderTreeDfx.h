@@ -9,11 +9,34 @@
 #include "StopRequestDfx.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class TFolderTreeMode { ftmDelete, ftmCopy };
+
+// What a walk did, or in a plan would do.
+struct TDfxWalkStats {
+    uint64_t Files = 0;    // files copied or deleted
+    uint64_t Folders = 0;  // folders made (copying) or removed (deleting)
+    uint64_t Bytes = 0;    // the size of those files
+    uint64_t Replaced = 0; // of the files copied, those that replaced one already there
+    uint64_t Links = 0;    // junctions and links: never entered; deleting removes the link
+    uint64_t Failed = 0;   // items that failed, or would fail (a link in the way, a file
+                           // that is there when replacing is off)
+    bool operator==(const TDfxWalkStats&) const = default;
+};
+
+// How a walk runs. A plan takes every decision a real walk takes, on the same
+// listings, and changes nothing: no file or folder is written, made, marked or
+// removed; `Stats` then tells what the walk would do. A stop request is seen
+// first and before each item.
+struct TDfxWalkOptions {
+    const TDfxStopRequest* Stop = nullptr;
+    bool Plan = false;
+    TDfxWalkStats* Stats = nullptr; // filled in when given, whatever the result
+};
 
 // Search attribute masks: every entry kind (63), every kind but folders (47).
 constexpr unsigned kAllEntries = 63;
@@ -37,12 +60,12 @@ inline constexpr std::array<std::string_view, 3> IgnoredEntryNames = {".", "..",
 // ERROR_CANCELLED, leaving everything not yet reached untouched.
 bool DfxProcessFolderTree(TFolderTreeMode mode, const std::string& sourceDir,
                           const std::string& mask, const std::string& destDir, bool abortOnFailure,
-                          bool replaceExisting, const TDfxStopRequest* stop = nullptr);
+                          bool replaceExisting, const TDfxWalkOptions& options = {});
 bool DfxCopyFolderTree(const std::string& sourceDir, const std::string& mask,
                        const std::string& destDir, bool abortOnFailure, bool replaceExisting,
-                       const TDfxStopRequest* stop = nullptr);
+                       const TDfxWalkOptions& options = {});
 bool DfxDeleteFolderTree(const std::string& dir, const std::string& mask, bool abortOnFailure,
-                         const TDfxStopRequest* stop = nullptr);
+                         const TDfxWalkOptions& options = {});
 
 // Append names (not paths) in the order the search returns them; a folder that
 // cannot be read lists nothing.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -165,12 +166,12 @@ TEST_F(Favorites, AStopRequestIsSeenBeforeAnythingIsRead) {
         std::string local = Backups() + "\\" + machine;
         SetLastError(0);
         EXPECT_FALSE(
-            DfxBackupUserShellFolder(machine, local, DFX_FAVORITES_FOLDER, true, true, &stop));
+            DfxBackupUserShellFolder(machine, local, DFX_FAVORITES_FOLDER, true, true, {&stop}));
         EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
         EXPECT_FALSE(DfxRestoreUserShellFolder(machine, source, DFX_FAVORITES_FOLDER, "", true,
-                                               true, &stop));
+                                               true, {&stop}));
         EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
-        EXPECT_FALSE(DfxClearUserShellFolder(machine, "", DFX_FAVORITES_FOLDER, &stop));
+        EXPECT_FALSE(DfxClearUserShellFolder(machine, "", DFX_FAVORITES_FOLDER, {&stop}));
         EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     }
     EXPECT_EQ(before, ReadTree(lab.Root()));
@@ -413,4 +414,79 @@ TEST_F(Favorites, TheUsersOwnFoldersPass) {
     ASSERT_TRUE(
         DfxBackupUserShellFolder("NT4", Backups() + "\\NT4", DFX_FAVORITES_FOLDER, true, true));
     EXPECT_EQ((Tree{{"Old.url", "old"}}), ReadTree(Backups() + "/NT4"));
+}
+
+// A plan takes the decisions of a real run on the same machine and changes
+// nothing: what it counts is what the real run then does.
+TEST_F(Favorites, APlanCountsWhatTheRunThenDoes) {
+    std::string outside = lab.Scratch() + "/outside";
+    testsupport::WriteFile(outside + "/keep.url", "keep");
+    lab.Machine("PC1")
+        .File(kFavorites + "\\Links\\LINKS-README", "no dot")
+        .Link(kFavorites + "\\Jump", outside)
+        .Folder(kFavorites + "\\Empty");
+    lab.Machine("NOBODY").User("NORTHWIND\\joe", kJoe, false).LoggedOn("NORTHWIND\\joe");
+    lab.Write();
+    const std::string source = Backups() + "/Standard";
+    testsupport::WriteFile(source + "/News.url", "new news"); // replaces one
+    testsupport::WriteFile(source + "/Extra/Deep/x.url", "x");
+    // A link in the way at the destination: that item is refused.
+    std::filesystem::create_symlink(outside, lab.Machine("PC1").HostPath(kFavorites + "\\Extra"));
+    const std::string local = Backups() + "\\PC1";
+    using Run = std::function<bool(const TDfxWalkOptions&)>;
+    struct Case {
+        const char* name;
+        const char* machine;
+        Run run;
+    } cases[] = {
+        {"backup", "PC1",
+         [&](const TDfxWalkOptions& o) {
+             return DfxBackupUserShellFolder("PC1", local, DFX_FAVORITES_FOLDER, false, true, o);
+         }},
+        {"backup again, over the first", "PC1",
+         [&](const TDfxWalkOptions& o) {
+             return DfxBackupUserShellFolder("PC1", local, DFX_FAVORITES_FOLDER, false, true, o);
+         }},
+        {"copy", "PC1",
+         [&](const TDfxWalkOptions& o) {
+             return DfxRestoreUserShellFolder("PC1", source, DFX_FAVORITES_FOLDER, "", false, true,
+                                              o);
+         }},
+        {"clear", "PC1",
+         [&](const TDfxWalkOptions& o) {
+             return DfxClearUserShellFolder("PC1", "", DFX_FAVORITES_FOLDER, o);
+         }},
+        {"restore", "PC1",
+         [&](const TDfxWalkOptions& o) {
+             return DfxRestoreUserShellFolder("PC1", local, DFX_FAVORITES_FOLDER, "", false, true,
+                                              o);
+         }},
+        {"nobody logged on", "NOBODY",
+         [&](const TDfxWalkOptions& o) {
+             return DfxBackupUserShellFolder("NOBODY", Backups() + "\\NOBODY", DFX_FAVORITES_FOLDER,
+                                             false, true, o);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TWinTree drive = ReadWinTree("\\\\" + std::string(c.machine) + "\\C$");
+        const Tree backups = ReadTree(Backups());
+        TDfxWalkStats planned;
+        SetLastError(0);
+        const bool planOk = c.run({nullptr, true, &planned});
+        const DWORD planCode = planOk ? 0 : GetLastError();
+        EXPECT_EQ(drive, ReadWinTree("\\\\" + std::string(c.machine) + "\\C$"));
+        EXPECT_EQ(backups, ReadTree(Backups()));
+        TDfxWalkStats done;
+        SetLastError(0);
+        EXPECT_EQ(planOk, c.run({nullptr, false, &done}));
+        EXPECT_EQ(planCode, planOk ? 0 : GetLastError());
+        EXPECT_EQ(planned, done);
+        if (std::string(c.name) == "backup") {
+            EXPECT_EQ(5u, planned.Files); // the five favorites with a dot in their names
+            EXPECT_EQ(21u, planned.Bytes);
+            EXPECT_EQ(2u, planned.Links); // Jump and Extra, never entered
+        }
+    }
+    EXPECT_EQ((Tree{{"keep.url", "keep"}}), ReadTree(outside));
 }

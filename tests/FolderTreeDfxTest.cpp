@@ -403,11 +403,11 @@ TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
 
     TDfxStopRequest stop;
     stop.Request();
-    EXPECT_FALSE(DfxDeleteFolderTree("\\\\PC1\\C$\\Tree", "*.*", true, &stop));
+    EXPECT_FALSE(DfxDeleteFolderTree("\\\\PC1\\C$\\Tree", "*.*", true, {&stop}));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     EXPECT_EQ(before, Source("PC1"));
     // Seen before anything: not even the destination is made.
-    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, &stop));
+    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, {&stop}));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     EXPECT_FALSE(testsupport::Exists(Dest()));
 
@@ -418,7 +418,7 @@ TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
         }
         stop.Request();
     });
-    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, &stop));
+    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, {&stop}));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     stopper.join();
     std::size_t copied = ReadTree(Dest()).size();

@@ -265,8 +265,9 @@ std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std:
     JsonValue root = ParseJson(bytes, file);
     Schema schema(file);
     schema.Expect(root, Kind::Object, "the description");
-    schema.Known(root, {"reachable", "remoteRegistry", "adminShare", "credentials", "domain",
-                        "fileDelayMs", "connectError", "extendedError"});
+    schema.Known(root,
+                 {"reachable", "remoteRegistry", "adminShare", "credentials", "domain",
+                  "fileDelayMs", "answerDelayMs", "answers", "connectError", "extendedError"});
     auto m = std::make_shared<MachineConfig>();
     m->reachable = schema.Bool(root, "reachable", true);
     m->remoteRegistry = schema.Bool(root, "remoteRegistry", true);
@@ -290,6 +291,8 @@ std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std:
     }
     m->domain = schema.Text(root, "domain", false);
     m->fileDelayMs = static_cast<DWORD>(schema.Int(root, "fileDelayMs", 0, 0, 60000));
+    m->answerDelayMs = static_cast<DWORD>(schema.Int(root, "answerDelayMs", 0, 0, 600000));
+    m->answers = schema.Bool(root, "answers", true);
     m->connectError = ErrorCode(schema, root, "connectError");
     m->extendedError = schema.Text(root, "extendedError", false);
     return m;

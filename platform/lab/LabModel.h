@@ -63,6 +63,8 @@ struct MachineConfig {
     std::string password;
     std::string domain; // the domain or workgroup it belongs to, when machine.json says
     DWORD fileDelayMs = 0;
+    DWORD answerDelayMs = 0;   // each call that reaches the machine waits this long
+    bool answers = true;       // false: such a call waits until it is cancelled
     DWORD connectError = 0;    // WNetAddConnection2A fails with this code
     std::string extendedError; // what WNetGetLastErrorA then tells
 };

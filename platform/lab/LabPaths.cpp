@@ -1,5 +1,6 @@
 #include "LabPaths.h"
 
+#include "LabAnswer.h"
 #include "LabError.h"
 #include "LabMemo.h"
 #include "LabModel.h"
@@ -197,6 +198,9 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
         }
         if (machine->needsCredentials && !HasConnection(machine->name)) {
             return ERROR_ACCESS_DENIED;
+        }
+        if (!WaitForAnswer(*machine)) {
+            return ERROR_OPERATION_ABORTED;
         }
         std::string_view share = parts[1];
         if (share.size() != 2 || !IsDriveLetter(share[0]) || share[1] != '$') {
