@@ -282,7 +282,8 @@ bool CopyFolderMarks(TWalk& walk, const std::string& target, DWORD sourceAttribu
 // Copies one file. The source is only read: its marks travel with the copy. A
 // file replaced at the destination loses its own marks first, which would
 // otherwise keep Windows from replacing it.
-bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target, uint64_t size) {
+bool CopyOneFile(TWalk& walk, const std::string& full, DWORD sourceAttributes,
+                 const std::string& target, uint64_t size) {
     const bool look = walk.ReplaceExisting || walk.Plan;
     const DWORD existing = look ? GetFileAttributesA(target.c_str()) : INVALID_FILE_ATTRIBUTES;
     const bool replacing = existing != INVALID_FILE_ATTRIBUTES;
@@ -296,6 +297,13 @@ bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target
             return walk.Failed();
         }
         if (CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting) == FALSE) {
+            return walk.Failed();
+        }
+        // CopyFileA gives a new file the source's marks; a file it replaces keeps
+        // its own under Wine, so a replaced file is given them here.
+        const DWORD marks = sourceAttributes & kCopiedMarks;
+        if (replacing && SetFileAttributesA(target.c_str(),
+                                            marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL) == FALSE) {
             return walk.Failed();
         }
     }
@@ -351,7 +359,7 @@ TItemResult ProcessItem(TWalk& walk, const std::string& full, const std::string&
         return {walked, gone};
     }
     if (walk.Copying()) {
-        return {CopyOneFile(walk, full, target, size), false};
+        return {CopyOneFile(walk, full, attributes, target, size), false};
     }
     const bool deleted = DeleteOneFile(walk, full, size);
     return {deleted, deleted};
