@@ -164,8 +164,9 @@ for row in rows:
     print("|".join(row[:4]))
 )");
         const std::string output = lab.Scratch() + "/read.txt";
-        ASSERT_EQ(
-            0, std::system(("python3 '" + script + "' '" + file + "' > '" + output + "'").c_str()));
+        ASSERT_EQ(0, std::system((std::string(QUILLMARK_PYTHON) + " '" + script + "' '" + file +
+                                  "' > '" + output + "'")
+                                     .c_str()));
         EXPECT_EQ("Machine|Action|Outcome|Reason\n"
                   "PC1|Backup|Done|\n"
                   "NOBODY|Backup|Error|no user is logged on\n"

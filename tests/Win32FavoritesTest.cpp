@@ -11,6 +11,7 @@
 #include "support/LocalMachine.h"
 
 #include "platform/WinApi.h"
+#include "support/ModuleDfx.h"
 #include "support/StrUtilsDfx.h"
 
 #include <gtest/gtest.h>
@@ -279,4 +280,40 @@ TEST_F(Win32Favorites, NobodyLoggedOnOrNoMachineTouchesNothing) {
         EXPECT_EQ(workBefore, ReadWinTree(work_)) << "the backup folder is not made";
         EXPECT_EQ(before_, ReadWinTree(favorites_));
     }
+}
+
+// quillmark-cli beside this test program, on this computer by its name: a dry
+// run changes nothing, a backup copies the Favorites.
+TEST_F(Win32Favorites, TheCommandLineRunsOnThisComputer) {
+    if (!AdminShareReachable()) {
+        GTEST_SKIP() << "no administrative share \\\\" << machine_.Name() << "\\C$ here";
+    }
+    std::string cli = DfxExecutablePath();
+    cli = cli.substr(0, cli.find_last_of("\\/") + 1) + "quillmark-cli.exe";
+    const std::string backups = work_ + "\\cli";
+    auto run = [&](const std::string& args) {
+        std::string commandLine =
+            "\"" + cli + "\" backup " + machine_.Name() + " --folder \"" + backups + "\" " + args;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessA(cli.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &process)) {
+            ADD_FAILURE() << "cannot start " << cli << ": error " << GetLastError();
+            return DWORD{99};
+        }
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 99;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return code;
+    };
+    EXPECT_EQ(1u, run("--dry-run"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(backups.c_str())) << "a dry run";
+    EXPECT_EQ(1u, run("--report \"" + work_ + "\\report.csv\""));
+    const DWORD dropped = testsupport::FolderMarksDropped(work_);
+    EXPECT_EQ(WithoutFolderMarks(before_, dropped),
+              WithoutFolderMarks(ReadWinTree(backups + "\\" + machine_.Name()), dropped));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((work_ + "\\report.csv").c_str()));
 }
