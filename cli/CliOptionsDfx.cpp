@@ -54,9 +54,8 @@ int DfxParseCliOptions(int argc, const char* const* argv, TCliOptions& options, 
         domain->needs(enumFile);
         sub->add_option("--folder", folder,
                         "the backup folder (default: the program's stored default folder)");
-        auto* from = sub->add_option("--from", options.From, "the folder to copy from");
         if (a.index == DFX_ACTION_COPY) {
-            from->required();
+            sub->add_option("--from", options.From, "the folder to copy from")->required();
         }
         sub->add_flag("--abort-on-failure", options.AbortOnFailure,
                       "stop a machine at its first failing file (and, with --jobs above 1, hand "
@@ -80,7 +79,9 @@ int DfxParseCliOptions(int argc, const char* const* argv, TCliOptions& options, 
                 }
                 return "a report ends in .csv, .html or .json";
             });
-        sub->add_flag("--yes", options.Yes, "confirm that clear may delete");
+        if (a.index == DFX_ACTION_CLEAR) {
+            sub->add_flag("--yes", options.Yes, "confirm that clear may delete");
+        }
         sub->add_option("--resume", options.Resume,
                         "an earlier report (.csv or .json): its machines done are left out")
             ->check(CLI::ExistingFile);
