@@ -285,6 +285,7 @@ TEST_F(FolderTree, CopyingFailures) {
          [&] {
              Tree t = kAllNew;
              t["B/" + std::string(200, 'x')] = "<folder>";
+             t["B/" + std::string(200, 'x') + "/" + std::string(60, 'y')] = "<folder>";
              return t;
          }()},
     };
