@@ -1,6 +1,7 @@
 #include "RunReportDfx.h"
 
 #include "support/FileWriteDfx.h"
+#include "support/MarkupExportDfx.h"
 #include "support/StrUtilsDfx.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ namespace {
 const char* const kColumns[] = {"Machine", "Action", "Outcome",     "Reason",  "Code",   "Files",
                                 "Folders", "Bytes",  "Start (UTC)", "Seconds", "Dry run"};
 
-// The fields of a record, in the order of kColumns, as UTF-8 texts.
+// The fields of a record, in the order of kColumns, as the program's texts.
 std::vector<std::string> Fields(const TRunRecord& r, bool plan) {
     const bool started = r.Outcome != TRunOutcome::NotStarted;
     std::string start;
@@ -34,10 +35,10 @@ std::vector<std::string> Fields(const TRunRecord& r, bool plan) {
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(r.Duration.count()) / 1000);
-    return {DfxAnsiToUtf8(r.Machine),
+    return {r.Machine,
             DfxActionName(r.ActionIndex),
             DfxRunOutcomeText(r.Outcome),
-            DfxAnsiToUtf8(r.Reason),
+            r.Reason,
             std::to_string(r.Code),
             std::to_string(r.Stats.Files),
             std::to_string(r.Stats.Folders),
@@ -73,61 +74,29 @@ std::string Csv(const std::vector<TRunRecord>& records, bool plan) {
     for (const TRunRecord& r : records) {
         line(Fields(r, plan));
     }
-    return out;
+    return DfxAnsiToUtf8(out);
 }
 
-std::string HtmlText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
+// The same table as an export of the grid would write it.
 std::string Html(const std::vector<TRunRecord>& records, bool plan) {
-    std::string out =
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>Quillmark run report</title>\n</head>\n<body>\n<table border=\"1\">\n";
-    out += "<tr>";
-    for (const char* column : kColumns) {
-        out += std::string("<th>") + column + "</th>";
-    }
-    out += "</tr>\n";
+    TExportTable table;
+    table.Captions.assign(std::begin(kColumns), std::end(kColumns));
     for (const TRunRecord& r : records) {
-        out += "<tr>";
-        for (const std::string& field : Fields(r, plan)) {
-            out += "<td>" + HtmlText(field) + "</td>";
-        }
-        out += "</tr>\n";
+        table.Rows.push_back(Fields(r, plan));
     }
-    return out + "</table>\n</body>\n</html>\n";
+    return DfxHtmlExportBytes(table, "Quillmark run report");
 }
 
-const char* const kJsonKeys[] = {"machine", "action", "outcome", "reason",  "code",  "files",
-                                 "folders", "bytes",  "start",   "seconds", "dryRun"};
+// The text fields, as the first four of kColumns.
+const char* const kJsonTexts[] = {"machine", "action", "outcome", "reason"};
 
 std::string Json(const std::vector<TRunRecord>& records, bool plan) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const TRunRecord& r : records) {
         const std::vector<std::string> f = Fields(r, plan);
         nlohmann::ordered_json item;
-        for (std::size_t i = 0; i < 4; ++i) {
-            item[kJsonKeys[i]] = f[i];
+        for (std::size_t i = 0; i < std::size(kJsonTexts); ++i) {
+            item[kJsonTexts[i]] = DfxAnsiToUtf8(f[i]);
         }
         item["code"] = r.Code;
         item["files"] = r.Stats.Files;
