@@ -187,6 +187,24 @@ TEST_F(CommandLine, ResumeRunsOnlyTheMachinesNotDone) {
         Cli({"backup", "PC1", "--folder", Backups(), "--resume", lab.Scratch() + "/read.py"}).code);
 }
 
+TEST_F(CommandLine, RetriesRunOnlyTheFailedMachinesAgain) {
+    lab.Write();
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    Result once = Cli({"backup", "PC1", "NOBODY", "--folder", Backups()});
+    EXPECT_EQ(1, count(once.out, "NOBODY\t")) << "no retry unless asked for";
+    Result r = Cli({"backup", "PC1", "NOBODY", "--folder", Backups(), "--retry", "2"});
+    EXPECT_EQ(9, r.code);
+    EXPECT_EQ(1, count(r.out, "PC1\t"));
+    EXPECT_EQ(3, count(r.out, "NOBODY\t"));
+}
+
 TEST_F(CommandLine, ADryRunChangesNothing) {
     lab.Write();
     const auto before = ReadTree(lab.Root());
