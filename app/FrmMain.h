@@ -60,6 +60,8 @@ public:
     std::string CopyFavoritesFolder() const override;
     std::string DefaultFolder() const override;
     bool AbortOnFailure() const override;
+    int MachinesAtOnce() const override;
+    int DeadlineSeconds() const override;
     TRudListView* MachineQueue() const override { return FMachineQueue; }
     void SetStatusPaneHint(const std::string& text) override;
     void SetStartEnabled(bool enabled) override;

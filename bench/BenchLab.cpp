@@ -12,6 +12,76 @@ namespace fs = std::filesystem;
 
 namespace bench {
 
+namespace {
+
+// A .reg text's quoted string: backslashes and quotes escaped.
+std::string RegText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string BenchUser(int user) {
+    return "user" + std::to_string(user);
+}
+
+std::string BenchSid(int user) {
+    return "S-1-5-21-1844237615-1256008271-3217446829-" + std::to_string(2000 + user);
+}
+
+void BenchLab::WriteMachine(const std::string& name, int user, const std::string& favorites) const {
+    const std::string sid = BenchSid(user);
+    Write(
+        "machines/" + name + "/HKLM.reg",
+        "REGEDIT4\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n"
+        "\"SystemRoot\"=\"C:\\\\WINDOWS\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\r\n"
+        "\"DefaultUserName\"=\"" +
+            BenchUser(user) +
+            "\"\r\n\"DefaultDomainName\"=\"NORTHWIND\"\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" +
+            sid +
+            "]\r\n"
+            "\"ProfileImagePath\"=\"%SystemDrive%\\\\Documents and Settings\\\\" +
+            BenchUser(user) +
+            "\"\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\"
+            "Environment]\r\n"
+            "\"windir\"=\"%SystemRoot%\"\r\n"
+            "\"ComSpec\"=\"%SystemRoot%\\\\system32\\\\cmd.exe\"\r\n\r\n");
+    Write("machines/" + name + "/HKU.reg",
+          "REGEDIT4\r\n\r\n[HKEY_USERS\\.DEFAULT]\r\n\r\n[HKEY_USERS\\S-1-5-18]\r\n\r\n"
+          "[HKEY_USERS\\" +
+              sid +
+              "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
+              "\"Favorites\"=\"" +
+              RegText(favorites) + "\"\r\n\r\n[HKEY_USERS\\" + sid + "_Classes]\r\n\r\n");
+}
+
+void BenchLab::WriteNetwork(const std::vector<std::string>& machines, int users) const {
+    std::string names;
+    for (const std::string& m : machines) {
+        names += (names.empty() ? "\"" : ", \"") + m + "\"";
+    }
+    std::string accounts;
+    for (int i = 0; i < users; ++i) {
+        accounts += std::string(i ? ",\n" : "") + "{\"domain\": \"NORTHWIND\", \"name\": \"" +
+                    BenchUser(i) + "\", \"sid\": \"" + BenchSid(i) + "\"}";
+    }
+    Write("network.json",
+          "{\"localMachine\": \"ADMINPC\", \"providers\": [{\"name\": \"Microsoft Windows "
+          "Network\", \"domains\": [{\"name\": \"NORTHWIND\", \"machines\": [" +
+              names + "]}]}],\n\"accounts\": [" + accounts + "]}\n");
+}
+
 BenchLab::BenchLab() {
     std::string pattern = (fs::temp_directory_path() / "quillmark-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -52,40 +122,18 @@ std::string BackupMachineName(int i) {
 }
 
 void WriteBackupNetwork(const BenchLab& lab, int machines, int favorites) {
-    std::string names;
-    std::string accounts;
+    std::vector<std::string> names;
     for (int i = 0; i < machines; ++i) {
         const std::string name = BackupMachineName(i);
-        const std::string sid = "S-1-5-21-1-2-3-" + std::to_string(2000 + i);
-        const std::string user = "user" + std::to_string(i);
-        names += std::string(i ? ", \"" : "\"") + name + "\"";
-        accounts += std::string(i ? ",\n" : "") + "{\"domain\": \"NORTHWIND\", \"name\": \"" +
-                    user + "\", \"sid\": \"" + sid + "\"}";
-        const std::string base = "machines/" + name;
-        lab.Write(base + "/HKLM.reg",
-                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows "
-                  "NT\\CurrentVersion\\Winlogon]\r\n"
-                  "\"DefaultUserName\"=\"" +
-                      user +
-                      "\"\r\n\"DefaultDomainName\"=\"NORTHWIND\"\r\n\r\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows "
-                      "NT\\CurrentVersion\\ProfileList\\" +
-                      sid + "]\r\n\r\n");
-        lab.Write(base + "/HKU.reg",
-                  "REGEDIT4\r\n\r\n[HKEY_USERS\\" + sid +
-                      "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
-                      "Folders]\r\n"
-                      "\"Favorites\"=\"C:\\\\Favorites\"\r\n\r\n");
+        names.push_back(name);
+        lab.WriteMachine(name, i, "C:\\Favorites"); // redirected to a folder of its own
         for (int f = 0; f < favorites; ++f) {
-            lab.Write(base + "/C/Favorites/" + (f < favorites / 2 ? "Links/" : "") + "Site" +
-                          std::to_string(f) + ".url",
+            lab.Write("machines/" + name + "/C/Favorites/" + (f < favorites / 2 ? "Links/" : "") +
+                          "Site" + std::to_string(f) + ".url",
                       "[InternetShortcut]\r\nURL=http://example.invalid/\r\n");
         }
     }
-    lab.Write("network.json",
-              "{\"localMachine\": \"ADMINPC\", \"providers\": [{\"name\": \"Microsoft Windows "
-              "Network\", \"domains\": [{\"name\": \"NORTHWIND\", \"machines\": [" +
-                  names + "]}]}],\n\"accounts\": [" + accounts + "]}\n");
+    lab.WriteNetwork(names, machines);
 }
 
 } // namespace bench

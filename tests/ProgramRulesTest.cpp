@@ -10,6 +10,9 @@
 #include "app/ToolbarImagesDfx.h"
 #include "controls/ShellOpenDfx.h"
 #include "discovery/TreeViewDfx.h"
+#include "engine/FolderGuardDfx.h"
+#include "engine/MachineActionDfx.h"
+#include "engine/RunQueueDfx.h"
 #include "engine/RegistryDfx.h"
 #include "platform/WinApi.h"
 #include "support/LabBuilder.h"
@@ -277,22 +280,26 @@ TEST_F(HelpFile, EveryTextTheQueueCanShowIsExplained) {
     QTextDocument document;
     document.setHtml(Page("queue-texts.html"));
     const std::string text = document.toPlainText().toStdString();
-    std::vector<std::string> texts = {
-        "Processing...",
-        "Done",
-        "Succsessfully Restore The Favorites",
-        TActionRunner::kRestoreFailed,
-        "Action stopped...",
-        "OK",
-        "No Active Logon",
-        "Error: no default folder is set",
-        "Error: the Favorites folder points outside the user's own folders"};
-    for (DWORD code :
-         {ERROR_NOT_LOGGED_ON, ERROR_NO_NET_OR_BAD_PATH, ERROR_REGISTRY_IO_FAILED, ERROR_NO_TOKEN,
-          ERROR_INVALID_NAME, ERROR_BAD_PATHNAME, ERROR_CIRCULAR_DEPENDENCY, ERROR_ACCESS_DENIED,
-          ERROR_BAD_NETPATH, ERROR_PATH_NOT_FOUND, ERROR_LOGON_FAILURE, ERROR_DISK_FULL}) {
+    std::vector<std::string> texts = {kStatusProcessing,    kStatusDone,  kStatusRestored,
+                                      kStatusRestoreFailed, kStatusError, kStatusNoDefaultFolder,
+                                      "Action stopped...",  "OK",         "No Active Logon"};
+    const unsigned long codes[] = {ERROR_NOT_LOGGED_ON,
+                                   ERROR_NO_NET_OR_BAD_PATH,
+                                   ERROR_REGISTRY_IO_FAILED,
+                                   ERROR_NO_TOKEN,
+                                   ERROR_INVALID_NAME,
+                                   ERROR_BAD_PATHNAME,
+                                   ERROR_CIRCULAR_DEPENDENCY,
+                                   DFX_ERROR_FOLDER_OUTSIDE_USER,
+                                   ERROR_ACCESS_DENIED,
+                                   ERROR_BAD_NETPATH,
+                                   ERROR_PATH_NOT_FOUND,
+                                   ERROR_LOGON_FAILURE,
+                                   ERROR_DISK_FULL};
+    for (unsigned long code : codes) {
         texts.push_back(DfxActionErrorText(code));
     }
+    texts.push_back("Error: " + TDfxRunQueue::NoAnswerText(30));
     for (const std::string& expected : texts) {
         EXPECT_NE(std::string::npos, text.find(expected)) << expected;
     }
