@@ -24,6 +24,7 @@ class QStackedWidget;
 class QToolButton;
 class TDfxEnumNet;
 class TDfxHelp;
+class TDfxSplash;
 class TDfxStatusPane;
 class TDfxTreeView;
 class TDirectoryEdit;
@@ -54,6 +55,9 @@ public:
     // The about box and the settings dialog, made after the window and living as
     // long; the runner reads the settings dialog's fields.
     void SetCompanions(TFrmAbout* about, TFrmSettings* settings);
+    // The start-up sequence waits until this splash has gone, so that the
+    // picture shows its time and never covers a message of the sequence.
+    void HoldStartupFor(TDfxSplash* splash);
 
     // IExecuteWindow
     int ActionIndex() const override;
@@ -141,6 +145,7 @@ private:
     TDfxHelp* FHelp = nullptr;
     QPointer<TFrmAbout> FAbout;
     QPointer<TFrmSettings> FSettings;
+    QPointer<TDfxSplash> FSplash;
     std::vector<std::pair<TQueueCommand, QAction*>> FQueueActions;
     TFormPlacement FPlacement;
     bool FStartupPosted = false;

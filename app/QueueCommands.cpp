@@ -67,6 +67,9 @@ TQueueCommands::TQueueCommands(QWidget* owner, TRudListView* machineQueue, TDfxT
 }
 
 TQueueCommands::~TQueueCommands() {
+    if (FQueue == nullptr) {
+        return;
+    }
     FQueue->OnDragOver = nullptr;
     FQueue->OnDragDrop = nullptr;
     FQueue->OnColumnClick = nullptr;

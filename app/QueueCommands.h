@@ -8,15 +8,16 @@
 
 #include "QueueRulesDfx.h"
 
+#include "controls/ListView.h"
 #include "discovery/LogonAsUserDfx.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <string>
 
 class QWidget;
 class TDfxTreeView;
-class TRudListView;
 
 // The folder "Collect" beside the executable, where machine lists go by default.
 std::string DfxCollectFolder();
@@ -58,7 +59,7 @@ private:
     int SingleSelectedItem() const;
 
     QWidget* FOwner;
-    TRudListView* FQueue;
+    QPointer<TRudListView> FQueue; // may go first when both belong to one window
     TDfxTreeView* FTree;
     std::string FCollectFolder;
 };

@@ -37,19 +37,20 @@ void TDfxSplash::Start() {
 
 void TDfxSplash::Tick() {
     if (DfxClockNow() - FShownAt >= kShowMs) {
-        Finish();
+        close();
     }
 }
 
-void TDfxSplash::Finish() {
+void TDfxSplash::hideEvent(QHideEvent* event) {
+    QSplashScreen::hideEvent(event);
     FTimer->stop();
     qApp->removeEventFilter(this);
-    close();
+    emit finished(); // also after a click, which hides the picture by itself
 }
 
 bool TDfxSplash::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) != nullptr) {
-        Finish(); // a question or message of the start-up comes first
+        close(); // a question or message comes first
     }
     return QSplashScreen::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 // The splash picture shown when the program starts: it goes after 3 seconds,
-// or at once when a dialog of the program shows, so that it never covers a
-// message of the start-up.
+// at a click, or at once when a dialog of the program shows, so that it never
+// covers a message. The main window holds its start-up until it has gone.
 #pragma once
 
 #include "controls/DialogsDFX.h"
@@ -24,12 +24,16 @@ public:
     // Shows the picture and starts the 3 seconds, read from DfxClockNow.
     void Start();
 
+signals:
+    // The picture has gone.
+    void finished();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Tick();
-    void Finish();
 
     QTimer* FTimer;
     int64_t FShownAt = 0;

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         DfxShowException(std::current_exception());
         return 1;
     }
+    mainForm->HoldStartupFor(&splash);
     mainForm->show();
+    splash.raise(); // in front of the window until its time is up
     return TDfxApplication::exec();
 }

@@ -2,6 +2,7 @@
 // second start, the default enum file, the question about an empty tree.
 #include "app/StartupSequence.h"
 #include "app/ContactDfx.h"
+#include "app/SplashDfx.h"
 #include "app/TipOfDayFrm.h"
 #include "controls/EditFieldsDfx.h"
 #include "discovery/TreeViewDfx.h"
@@ -120,4 +121,24 @@ TEST_F(Startup, TheCopyFolderComesBackAndOneThatIsNoTextEndsTheStartWithItsError
     ASSERT_EQ(1u, TDfxMessageSeam::Messages().size()) << "no question after the failure";
     EXPECT_NE(kDfxEmptyTreeQuestion, TDfxMessageSeam::Messages().front());
     EXPECT_TRUE(broken.isVisible()) << "the program goes on";
+}
+
+TEST_F(Startup, TheSequenceWaitsForTheSplashToGo) {
+    NotTheFirstStart();
+    int64_t now = 0;
+    TDfxMsgDialog::SetClock([&] { return now; }); // the clock of timed windows
+    TDfxSplash splash;
+    splash.Start();
+    TDfxMessageSeam::SetNextAnswer(mrNo);
+    TFrmMain& w = Open();
+    w.HoldStartupFor(&splash);
+    w.show();
+    testsupport::WaitFor([] { return false; }, 150);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(w.StartupSequenceRan()) << "no question over the picture";
+    now = TDfxSplash::kShowMs;
+    EXPECT_TRUE(testsupport::WaitFor([&] { return w.StartupSequenceRan(); }));
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(std::vector<std::string>{kDfxEmptyTreeQuestion}, TDfxMessageSeam::Messages());
+    TDfxMsgDialog::SetClock(nullptr);
 }
