@@ -142,17 +142,18 @@ void TDfxDataSet::Delete() {
 
 void TDfxDataSet::DisableControls() {
     if (FControlsDisabled++ == 0) {
+        // Views see an empty table from now on.
         for (IDfxDataSetObserver* observer : FObservers) {
             observer->DataSetChanging(TDataSetChange::Reset, -1);
+            observer->DataSetChanged(TDataSetChange::Reset, -1);
         }
     }
 }
 
 void TDfxDataSet::EnableControls() {
     if (FControlsDisabled > 0 && --FControlsDisabled == 0) {
-        for (IDfxDataSetObserver* observer : FObservers) {
-            observer->DataSetChanged(TDataSetChange::Reset, -1);
-        }
+        NotifyChanging(TDataSetChange::Reset, -1);
+        NotifyChanged(TDataSetChange::Reset, -1);
     }
 }
 

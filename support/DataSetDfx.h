@@ -74,9 +74,10 @@ public:
     void EmptyTable();
     void Delete(); // the current record
 
-    // A data-aware view stops following the table while controls are disabled;
-    // it is told of a reset when the first disable comes and when the last
-    // enable goes, and of nothing in between.
+    // A data-aware view is detached from the table while controls are disabled:
+    // told of a reset when the first disable comes (ControlsDisabled() then holds,
+    // and the view shows no records) and when the last enable goes, and of
+    // nothing in between.
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FControlsDisabled > 0; }

@@ -112,6 +112,7 @@ void TDfxGridArrangement::Arrange(const TDfxDataSet& data,
     FGroups.clear();
     FTopGroups.clear();
     FLevels = static_cast<int>(groups.size());
+    FSorted = sort.Field >= 0;
     if (count == 0) {
         return;
     }
@@ -163,6 +164,17 @@ std::vector<TDfxGridLine> TDfxGridArrangement::Lines() const {
         }
     }
     return lines;
+}
+
+bool TDfxGridArrangement::RecordInserted(int record) {
+    if (FLevels == 0 && !FSorted) {
+        FOrder.push_back(static_cast<int>(FOrder.size())); // still the table order
+        return true;
+    }
+    for (int& r : FOrder) {
+        r += r >= record ? 1 : 0;
+    }
+    return false;
 }
 
 void DfxGroupByField(std::vector<TDfxGridSortField>& groups, int field, int position) {

@@ -50,11 +50,18 @@ public:
     // Every line in display order, each group followed by what it holds.
     std::vector<TDfxGridLine> Lines() const;
 
+    // A record inserted into the table at `record`. True when it now has its
+    // place (neither grouped nor sorted: the table order is the display order);
+    // false when the records after it only moved up one and it waits for the
+    // next Arrange.
+    bool RecordInserted(int record);
+
 private:
     std::vector<int> FOrder;
     std::vector<TDfxGridGroup> FGroups;
     std::vector<int> FTopGroups;
     int FLevels = 0;
+    bool FSorted = false;
 };
 
 // Grouping by `field` at `position` (0: outermost; past the end: innermost); a

@@ -106,14 +106,15 @@ TEST(DataSet, InsertPlacesTheRecordBeforeTheCursorAndObserversHearOfEachChange) 
     ds.Delete();
     ds.DisableControls();
     ds.DisableControls();
-    ds.EmptyTable(); // not told while the views do not follow
+    ds.EmptyTable(); // not told while the views are detached
     ds.EnableControls();
     ds.EnableControls();
     ds.DetachObserver(&recorder);
     ds.Close();
-    EXPECT_EQ(
-        (std::vector<std::string>{"-upd2", "+upd2", "-del2", "+del2", "-reset-1", "+reset-1"}),
-        recorder.Log);
+    // Detached, and attached again.
+    EXPECT_EQ((std::vector<std::string>{"-upd2", "+upd2", "-del2", "+del2", "-reset-1", "+reset-1",
+                                        "-reset-1", "+reset-1"}),
+              recorder.Log);
 }
 
 TEST(GridArrangement, SortsStablyWithoutRegardToCaseAndNumbersByValue) {
@@ -182,6 +183,25 @@ TEST(GridArrangement, GroupsOnSeveralLevelsWithCountsAndSortsInsideTheGroups) {
     a.Arrange(empty, {{2, false}}, {3, false});
     EXPECT_TRUE(a.Lines().empty());
     EXPECT_TRUE(a.Order().empty());
+}
+
+TEST(GridArrangement, ARecordInsertedTakesItsPlaceOnlyInTableOrder) {
+    TDfxDataSet ds = MachineTable({{"P", "D", "PC1"}, {"P", "D", "PC3"}});
+    TDfxGridArrangement plain;
+    plain.Arrange(ds, {}, {});
+    TDfxGridArrangement sorted;
+    sorted.Arrange(ds, {}, {3, true});
+    ds.MoveTo(1);
+    ds.Insert();
+    ds.SetValue(3, std::string("PC2"));
+    ds.Post();
+    EXPECT_TRUE(plain.RecordInserted(1));
+    EXPECT_EQ((std::vector<std::string>{"PC1", "PC2", "PC3"}), Machines(ds, plain));
+    EXPECT_FALSE(sorted.RecordInserted(1));
+    EXPECT_EQ((std::vector<std::string>{"PC3", "PC1"}), Machines(ds, sorted))
+        << "the same records as before, until arranged again";
+    sorted.Arrange(ds, {}, {3, true});
+    EXPECT_EQ((std::vector<std::string>{"PC3", "PC2", "PC1"}), Machines(ds, sorted));
 }
 
 TEST(GridArrangement, GroupingLevelsMoveAndGoAndHeaderClicksTurnTheSortAround) {
