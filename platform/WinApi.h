@@ -13,9 +13,10 @@
 #endif
 // Windows Sockets 2 before windows.h, which would otherwise bring in version 1.1's
 // header: getnameinfo is declared by ws2tcpip.h.
-#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <windows.h>
 // These need windows.h before them.
 #include <mmsystem.h>
 #include <winnetwk.h>
