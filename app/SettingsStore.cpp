@@ -2,8 +2,6 @@
 
 #include "engine/RegistryDfx.h"
 
-const char* const DFX_PROGRAM_KEY = "\\Software\\Tarvel Quillmark 1.0\\";
-const char* const DFX_SETTINGS_SECTION = "Settings";
 const char* const DFX_SETTINGS_PLACE =
     "HKEY_CURRENT_USER\\Software\\Tarvel Quillmark 1.0\\Settings\\";
 

@@ -2,12 +2,10 @@
 // and beside the executable the window placement file.
 #pragma once
 
+#include "engine/RegIniFileDfx.h" // DFX_PROGRAM_KEY, DFX_SETTINGS_SECTION
+
 #include <string>
 
-// "\Software\Tarvel Quillmark 1.0\" under HKEY_CURRENT_USER.
-extern const char* const DFX_PROGRAM_KEY;
-// The section of the user settings under that key.
-extern const char* const DFX_SETTINGS_SECTION;
 // "HKEY_CURRENT_USER\Software\Tarvel Quillmark 1.0\Settings\", as messages name it.
 extern const char* const DFX_SETTINGS_PLACE;
 
