@@ -167,6 +167,7 @@ TDfxGroupButton::TDfxGroupButton(const QObject* grid, int column, QWidget* paren
     : QToolButton(parent), FGrid(grid), FColumn(column) {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(false);
+    setFocusPolicy(Qt::NoFocus); // worked with the mouse, as the header is
 }
 
 void TDfxGroupButton::mousePressEvent(QMouseEvent* event) {
