@@ -77,11 +77,10 @@ private:
         FFrame.TitleHeight = FTitle.isEmpty() ? 0 : FFrame.LineHeight * 1.5;
         FFrame.BodyTop = FFrame.TitleHeight + FFrame.LineHeight * 1.25;
         FFrame.BodyHeight = FFrame.Area.height() - FFrame.BodyTop - FFrame.LineHeight * 1.5;
-        // The widths on screen, in the printer's units, narrowed to the page.
-        const double scale = FPrinter.resolution() / std::max(1.0, double(FGrid.logicalDpiX()));
+        // The widths on screen, fitted to the page.
         std::vector<double> widths;
         for (int column : FColumns) {
-            widths.push_back(FGrid.Header()->sectionSize(column) * scale);
+            widths.push_back(FGrid.Header()->sectionSize(column));
         }
         FFrame.Widths =
             DfxFitColumnWidths(widths, FFrame.Area.width() - FFrame.Indent * GroupLevels());

@@ -16,7 +16,7 @@ TDfxPageLayout DfxPaginate(int lineCount, double bodyHeight, double lineHeight) 
 
 std::vector<double> DfxFitColumnWidths(const std::vector<double>& widths, double available) {
     const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-    if (total <= available || total <= 0) {
+    if (total <= 0) {
         return widths;
     }
     const double scale = std::max(available, 0.0) / total;

@@ -14,8 +14,8 @@ struct TDfxPageLayout {
 // high; a page always holds one line, however small.
 TDfxPageLayout DfxPaginate(int lineCount, double bodyHeight, double lineHeight);
 
-// Column widths scaled down so that they fit `available` beside an indent;
-// columns that fit keep their widths.
+// Column widths scaled to fill `available`: the columns keep their proportions
+// on screen and take the page's width, so that no text is cut that need not be.
 std::vector<double> DfxFitColumnWidths(const std::vector<double>& widths, double available);
 
 // "page 2 of 7".

@@ -246,7 +246,7 @@ TEST(GridPrintLayout, PagesColumnsAndFooter) {
         EXPECT_EQ(c.perPage, layout.LinesPerPage);
         EXPECT_EQ(c.pages, layout.PageCount);
     }
-    EXPECT_EQ((std::vector<double>{100, 200}), DfxFitColumnWidths({100, 200}, 400));
+    EXPECT_EQ((std::vector<double>{200, 400}), DfxFitColumnWidths({100, 200}, 600));
     EXPECT_EQ((std::vector<double>{50, 100}), DfxFitColumnWidths({100, 200}, 150));
     EXPECT_EQ("page 2 of 7", DfxPageFooter(2, 7));
 }
