@@ -4,27 +4,18 @@
 
 #include "controls/DialogsDFX.h"
 #include "controls/ListView.h"
-#include "engine/FavoritesDfx.h"
-#include "engine/RegistryDfx.h"
-#include "engine/ShellFolderDfx.h"
-#include "engine/StopRequestDfx.h"
-#include "support/SysErrorDfx.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
-const char* const kProcessing = "Processing...";
-const char* const kDone = "Done";
-const char* const kRestored = "Succsessfully Restore The Favorites";
-const char* const kError = "Error";
 const char* const kStopped = "Action stopped...";
 const char* const kStarted = "Action started...";
-const char* const kNoDefaultFolder = "Error: no default folder is set";
 
 std::atomic<int> gWorkingWorkers{0}; // workers inside their run
 
@@ -33,30 +24,7 @@ constexpr int kShutdownWaitMs = 3000;
 
 } // namespace
 
-const char* const TActionRunner::kRestoreFailed =
-    "Not All Favorites Files/Folders Where Restored, Or Machine Is Unavailable, Or Machine "
-    "Folder Does Not Exist Or More Privileges Is Needed";
-
-std::string DfxActionErrorText(unsigned long code) {
-    switch (code) {
-    case ERROR_NOT_LOGGED_ON:
-        return "Error: no user is logged on";
-    case ERROR_NO_NET_OR_BAD_PATH:
-        return "Error: the Favorites folder is not set";
-    case ERROR_REGISTRY_IO_FAILED:
-        return "Error: the registry cannot be read";
-    case ERROR_NO_TOKEN:
-        return "Error: the folder path holds an unknown token";
-    case ERROR_INVALID_NAME:
-        return "Error: invalid machine name";
-    case ERROR_BAD_PATHNAME:
-        return "Error: the Favorites folder is not on a local drive";
-    case ERROR_CIRCULAR_DEPENDENCY:
-        return "Error: the folder path refers to itself";
-    default:
-        return "Error: " + DfxSysErrorMessage(static_cast<DWORD>(code));
-    }
-}
+const char* const TActionRunner::kRestoreFailed = kStatusRestoreFailed;
 
 // ---- the link -------------------------------------------------------------------
 
@@ -111,89 +79,46 @@ void TRunLink::ExecuteStatus(uint64_t generation, const std::string& text) {
     CallOnWindowThread([&] { FRunner->ExecuteStatus(generation, text); });
 }
 
+void TRunLink::RunDone(uint64_t generation, const std::vector<TRunRecord>& records) {
+    CallOnWindowThread([&] { FRunner->RunDone(generation, records); });
+}
+
 // ---- the worker -----------------------------------------------------------------
 
-TExecuteThread::TExecuteThread(std::shared_ptr<TRunLink> link, int count, uint64_t generation)
-    : FLink(std::move(link)), FCount(count), FGeneration(generation),
-      FStop(std::make_unique<TDfxStopRequest>()) {}
+TExecuteThread::TExecuteThread(std::shared_ptr<TRunLink> link, std::vector<std::string> machines,
+                               TRunSettings settings, uint64_t generation)
+    : FLink(std::move(link)), FGeneration(generation),
+      FQueue(std::make_unique<TDfxRunQueue>(static_cast<IRunOwner&>(*this), std::move(machines),
+                                            settings)) {}
 
 TExecuteThread::~TExecuteThread() = default;
 
 void TExecuteThread::RequestStop() {
     requestInterruption();
-    FStop->Request();
+    FQueue->RequestStop();
 }
 
 void TExecuteThread::run() {
     ++gWorkingWorkers;
-    RunQueue();
+    FQueue->Run();
+    FLink->RunDone(FGeneration, FQueue->Records());
+    // A machine that gave no answer in time may still wait in its call: the
+    // queue cancels it and waits for it here, after the window has moved on.
+    FQueue.reset();
     --gWorkingWorkers;
 }
 
-void TExecuteThread::RunQueue() {
-    for (int i = 0; i < FCount && !isInterruptionRequested(); ++i) {
-        // The window's fields as they stand now: changes made during a run take
-        // effect from the next machine on.
-        const TMachineJob job = FLink->Job(FGeneration, i);
-        if (!job.Valid || isInterruptionRequested()) {
-            return;
-        }
-        FJob = job;
-        FIndex = i;
-        SendStatus(false, kProcessing);
-        try {
-            RunAction(job);
-        } catch (...) {
-            SendStatus(true, kError);
-        }
-    }
+TMachineJob TExecuteThread::Job(int index) {
+    return FLink->Job(FGeneration, index);
 }
 
-void TExecuteThread::RunAction(const TMachineJob& job) {
-    const std::string local = job.DefaultFolder + "\\" + ExcludeLeadingBackslashes(job.MachineName);
-    const bool backupOrRestore = job.ActionIndex == 0 || job.ActionIndex == 1;
-    if (backupOrRestore && job.DefaultFolder.empty()) {
-        // Not the root of a drive: no folder at all is chosen.
-        SendStatus(true, kNoDefaultFolder);
-        return;
-    }
-    bool ok = false;
-    switch (job.ActionIndex) {
-    case 0:
-        ok = DfxBackupUserShellFolder(job.MachineName, local, DFX_FAVORITES_FOLDER,
-                                      job.AbortOnFailure, true, FStop.get());
-        break;
-    case 1:
-        ok = DfxRestoreUserShellFolder(job.MachineName, local, DFX_FAVORITES_FOLDER, "",
-                                       job.AbortOnFailure, true, FStop.get());
-        break;
-    case 2:
-        ok = DfxRestoreUserShellFolder(job.MachineName, job.CopyFolder, DFX_FAVORITES_FOLDER, "",
-                                       job.AbortOnFailure, true, FStop.get());
-        break;
-    case 3:
-        ok = DfxClearUserShellFolder(job.MachineName, "", DFX_FAVORITES_FOLDER, FStop.get());
-        break;
-    default:
-        return; // no such action: nothing runs
-    }
-    const DWORD code = ok ? 0 : GetLastError();
-    if (isInterruptionRequested()) {
-        return; // stopped: the window shows "Action stopped..." for this machine
-    }
-    if (job.ActionIndex == 1) {
-        SendStatus(!ok, ok ? kRestored : TActionRunner::kRestoreFailed);
-    } else {
-        SendStatus(!ok, ok ? std::string(kDone) : DfxActionErrorText(code));
-    }
-}
-
-void TExecuteThread::SendStatus(bool error, const std::string& text) {
+void TExecuteThread::Status(int index, const TMachineJob& job, bool error,
+                            const std::string& text) {
     std::lock_guard lock(GRunStateLock());
-    GMachineName = FJob.MachineName;
-    GDefaultFolder = FJob.DefaultFolder;
-    GAbortOnFailure = FJob.AbortOnFailure;
-    GItemIndex = FIndex;
+    GMachineName = job.MachineName;
+    GDefaultFolder = job.DefaultFolder;
+    GAbortOnFailure = job.AbortOnFailure;
+    GItemIndex = index;
     GStatusError = error;
     // WM_EXECUTE_STATUS: the worker waits until the window has handled it.
     FLink->ExecuteStatus(FGeneration, text);
@@ -257,12 +182,20 @@ void TActionRunner::tbStartChangeClick() {
     ClearInformation();
     FWindow.SetStopEnabled(true);
     TRudListView* queue = FWindow.MachineQueue();
-    auto* thread = new TExecuteThread(FLink, queue->Count(), ++FGeneration);
-    // It frees itself when it ends; ThreadDone runs on this thread then.
-    connect(thread, &QThread::finished, this, [this, thread] { ThreadDone(thread); });
+    std::vector<std::string> machines;
+    for (int i = 0; i < queue->Count(); ++i) {
+        machines.push_back(queue->Item(i).Caption);
+    }
+    TRunSettings settings;
+    settings.ActionIndex = FWindow.ActionIndex();
+    settings.MachinesAtOnce = FWindow.MachinesAtOnce();
+    settings.DeadlineSeconds = FWindow.DeadlineSeconds();
+    auto* thread = new TExecuteThread(FLink, std::move(machines), settings, ++FGeneration);
+    FReportGeneration = FGeneration;
+    // It frees itself when it ends; RunDone has come before that.
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     FExecuteThread = thread;
-    FRunningItem = -1;
+    FRunningItems.clear();
     queue->SetEditingLocked(true);
     thread->start();
     FWindow.SetStartEnabled(false);
@@ -273,8 +206,8 @@ void TActionRunner::tbStopChangeClick() {
     if (!FExecuteThread) {
         return;
     }
-    // A request, not an end from outside: the worker finishes the file it is at
-    // and then goes, and nothing it says reaches the queue any more.
+    // A request, not an end from outside: each machine under way finishes the
+    // file it is at and then goes, and nothing the run says reaches the queue any more.
     FExecuteThread->RequestStop();
     FExecuteThread = nullptr;
     ++FGeneration;
@@ -282,9 +215,12 @@ void TActionRunner::tbStopChangeClick() {
     FWindow.SetStopEnabled(false);
     TRudListView* queue = FWindow.MachineQueue();
     queue->SetEditingLocked(false);
-    if (FRunningItem >= 0 && FRunningItem < queue->Count()) {
-        queue->SetSubItemText(FRunningItem, 0, kStopped);
+    for (int item : FRunningItems) {
+        if (item < queue->Count()) {
+            queue->SetSubItemText(item, 0, kStopped);
+        }
     }
+    FRunningItems.clear();
     FWindow.SetStatusPaneHint(kStopped);
     // WM_PROCESS_DONE, posted.
     QMetaObject::invokeMethod(this, &TActionRunner::ProcessDone, Qt::QueuedConnection);
@@ -305,13 +241,20 @@ void TActionRunner::ResetProgress() {
     QTimer::singleShot(200, this, [this] { FWindow.SetProgress(0, false); });
 }
 
-void TActionRunner::ThreadDone(TExecuteThread* thread) {
-    if (thread != FExecuteThread) {
-        return; // a stopped run: Stop has done all this already
+void TActionRunner::RunDone(uint64_t generation, const std::vector<TRunRecord>& records) {
+    if (generation == FReportGeneration) {
+        FLastRecords = records; // also of a stopped run: it tells what was stopped
     }
+    if (generation == FGeneration) {
+        ThreadDone();
+    }
+}
+
+void TActionRunner::ThreadDone() {
     FWindow.SetStartEnabled(true);
     FWindow.SetStopEnabled(false);
     FExecuteThread = nullptr;
+    FRunningItems.clear();
     FWindow.MachineQueue()->SetEditingLocked(false);
     FWindow.SetStatusPaneHint(kStopped);
 }
@@ -323,7 +266,7 @@ TMachineJob TActionRunner::Job(uint64_t generation, int index) {
     }
     TMachineJob job;
     job.Valid = true;
-    FRunningItem = index; // from now on a Stop marks this machine
+    FRunningItems.push_back(index); // from now on a Stop marks this machine
     job.MachineName = queue->Item(index).Caption;
     job.DefaultFolder = FWindow.DefaultFolder();
     job.AbortOnFailure = FWindow.AbortOnFailure();
@@ -342,5 +285,7 @@ void TActionRunner::ExecuteStatus(uint64_t generation, const std::string& text) 
     }
     queue->SetSubItemText(GItemIndex, 0, text);
     queue->SetImageIndex(GItemIndex, GStatusError ? 3 : 2);
-    FRunningItem = GItemIndex;
+    if (text != kStatusProcessing) {
+        std::erase(FRunningItems, GItemIndex); // it has its outcome
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/WindowMessagesDfx.h"
+#include "engine/RunQueueDfx.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,8 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
-class TDfxStopRequest;
 class TRudListView;
 class QWidget;
 
@@ -28,21 +29,13 @@ public:
     virtual std::string DefaultFolder() const = 0;       // the settings' DefaultDirectoryEdit
     virtual bool AbortOnFailure() const = 0;             // the settings' cbAbortOnFailure
     virtual TRudListView* MachineQueue() const = 0;
+    virtual int MachinesAtOnce() const { return 1; }  // the settings' "Machines at once"
+    virtual int DeadlineSeconds() const { return 0; } // "Give up on a machine after (seconds)"
     virtual void SetStatusPaneHint(const std::string& text) = 0; // StatusPaneHint
     virtual void SetStartEnabled(bool enabled) = 0;              // "&Start Process"
     virtual void SetStopEnabled(bool enabled) = 0;               // "Sto&p Process"
     virtual void SetProgress(int percent, bool showPercent) = 0; // StatusProgressBar
     virtual void UpdateCommandStates() = 0;
-};
-
-// What the worker takes from the window for one machine.
-struct TMachineJob {
-    bool Valid = false; // false: the run is over for this worker
-    std::string MachineName;
-    std::string DefaultFolder;
-    bool AbortOnFailure = false;
-    int ActionIndex = -1;
-    std::string CopyFolder;
 };
 
 class TActionRunner;
@@ -59,6 +52,8 @@ public:
     // On a worker: each runs on the window's thread while the worker waits.
     TMachineJob Job(uint64_t generation, int index);
     void ExecuteStatus(uint64_t generation, const std::string& text);
+    // The run has settled every machine; its records, for the run's report.
+    void RunDone(uint64_t generation, const std::vector<TRunRecord>& records);
 
 private:
     // Runs `call` on the window's thread and waits for it; false, without
@@ -71,17 +66,19 @@ private:
     bool FForgotten = false;
 };
 
-// The worker: RunQueue runs the action over items 0 to count - 1.
-class TExecuteThread final : public QThread {
+// The worker: runs the action over the queue's items 0 to count - 1, one after
+// the other, or several at once (TDfxRunQueue).
+class TExecuteThread final : public QThread, private IRunOwner {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TExecuteThread)
 
 public:
-    TExecuteThread(std::shared_ptr<TRunLink> link, int count, uint64_t generation);
+    TExecuteThread(std::shared_ptr<TRunLink> link, std::vector<std::string> machines,
+                   TRunSettings settings, uint64_t generation);
     ~TExecuteThread() override;
 
-    // A request: the walk in progress sees it before its next file, the run after
-    // the current machine.
+    // A request: the walks in progress see it before their next file, the run
+    // hands out no further machine.
     void RequestStop();
     uint64_t Generation() const { return FGeneration; }
 
@@ -89,16 +86,12 @@ protected:
     void run() override;
 
 private:
-    void RunQueue();
-    void RunAction(const TMachineJob& job);
-    void SendStatus(bool error, const std::string& text);
+    TMachineJob Job(int index) override;
+    void Status(int index, const TMachineJob& job, bool error, const std::string& text) override;
 
     std::shared_ptr<TRunLink> FLink;
-    int FCount;
     uint64_t FGeneration;
-    std::unique_ptr<TDfxStopRequest> FStop;
-    TMachineJob FJob; // the machine being processed
-    int FIndex = 0;
+    std::unique_ptr<TDfxRunQueue> FQueue;
 };
 
 // The messages of the action runner: WM_EXECUTE_STATUS from the worker,
@@ -119,11 +112,14 @@ public:
     void tbStartChangeClick();
     void tbStopChangeClick();
     bool IsRunning() const { return FExecuteThread != nullptr; }
+    // How each machine of the last run went (also of a stopped run, once its
+    // worker has finished); empty before the first run ends.
+    const std::vector<TRunRecord>& LastRunRecords() const { return FLastRecords; }
     bool ClearInformation();
     bool CheckQueueNotEmpty();
     void ResetProgress();
 
-    // The status texts, as the queue shows them.
+    // Restore's failure text, as the queue shows it.
     static const char* const kRestoreFailed;
 
     // Whether a worker, of this run or of a stopped one, still works on its machine.
@@ -134,14 +130,14 @@ private:
     TMachineJob Job(uint64_t generation, int index);
     void ExecuteStatus(uint64_t generation, const std::string& text);
     void ProcessDone();
-    void ThreadDone(TExecuteThread* thread);
+    void ThreadDone();
+    void RunDone(uint64_t generation, const std::vector<TRunRecord>& records);
 
     IExecuteWindow& FWindow;
     std::shared_ptr<TRunLink> FLink;
     QPointer<TExecuteThread> FExecuteThread;
     uint64_t FGeneration = 0;
-    int FRunningItem = -1; // the item of the last status shown
+    uint64_t FReportGeneration = 0; // the run whose records are kept
+    std::vector<TRunRecord> FLastRecords;
+    std::vector<int> FRunningItems; // handed out, no outcome shown yet: a Stop marks them
 };
-
-// The reason of a failed operation, as "Error: " and the text for its last-error code.
-std::string DfxActionErrorText(unsigned long code);

@@ -7,18 +7,16 @@
 #include "engine/RegIniFileDfx.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kDefaultEnumFile = "DefaultEnumFile";
-const char* const kDefaultFolder = "DefaultFolder";
-const char* const kAbortOnFailure = "AbortOnFailure";
 
 QLabel* Header(const QString& text, QWidget* parent) {
     auto* header = new QLabel(text, parent);
@@ -39,6 +37,7 @@ QLabel* Header(const QString& text, QWidget* parent) {
 TFrmSettings::TFrmSettings(QWidget* owner)
     : QDialog(owner), edDefaultEnum(new TFilenameEdit(this)), lblInformation(new QLabel(this)),
       DefaultDirectoryEdit(new TDirectoryEdit(this)), cbAbortOnFailure(new QCheckBox(this)),
+      seMachinesAtOnce(new QSpinBox(this)), seGiveUpAfter(new QSpinBox(this)),
       btnOk(new QPushButton(this)), btnCancel(new QPushButton(this)) {
     setObjectName("FrmSettings");
     setWindowTitle("Settings");
@@ -61,6 +60,11 @@ TFrmSettings::TFrmSettings(QWidget* owner)
         "Default folder name to use when Backup / Restore Favorites");
     cbAbortOnFailure->setObjectName("cbAbortOnFailure");
     cbAbortOnFailure->setText("Abort on Failure");
+    seMachinesAtOnce->setObjectName("seMachinesAtOnce");
+    seMachinesAtOnce->setRange(1, kMaxMachinesAtOnce);
+    seGiveUpAfter->setObjectName("seGiveUpAfter");
+    seGiveUpAfter->setRange(0, kMaxGiveUpSeconds);
+    seGiveUpAfter->setSpecialValueText("never");
     btnOk->setObjectName("btnOk");
     btnOk->setText("&OK");
     btnOk->setDefault(true);
@@ -81,6 +85,10 @@ TFrmSettings::TFrmSettings(QWidget* owner)
     auto* frame = new QGroupBox(this);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(cbAbortOnFailure);
+    auto* scale = new QFormLayout;
+    scale->addRow("Machines at once", seMachinesAtOnce);
+    scale->addRow("Give up on a machine after (seconds)", seGiveUpAfter);
+    frameLayout->addLayout(scale);
     body->addSpacing(6);
     body->addWidget(frame);
     auto* buttons = new QHBoxLayout;
@@ -103,11 +111,16 @@ TFrmSettings::~TFrmSettings() = default;
 void TFrmSettings::FormCreate() {
     try {
         FRegIni = std::make_unique<TRegIniFile>(DFX_PROGRAM_KEY);
-        edDefaultEnum->SetText(FRegIni->ReadString(DFX_SETTINGS_SECTION, kDefaultEnumFile, ""));
+        edDefaultEnum->SetText(
+            FRegIni->ReadString(DFX_SETTINGS_SECTION, DFX_DEFAULT_ENUM_FILE, ""));
         DefaultDirectoryEdit->SetText(
-            FRegIni->ReadString(DFX_SETTINGS_SECTION, kDefaultFolder, ""));
+            FRegIni->ReadString(DFX_SETTINGS_SECTION, DFX_DEFAULT_FOLDER, ""));
         cbAbortOnFailure->setChecked(
-            FRegIni->ReadBool(DFX_SETTINGS_SECTION, kAbortOnFailure, false));
+            FRegIni->ReadBool(DFX_SETTINGS_SECTION, DFX_ABORT_ON_FAILURE, false));
+        // A value out of range (set by hand) is brought into it.
+        seMachinesAtOnce->setValue(
+            FRegIni->ReadInteger(DFX_SETTINGS_SECTION, DFX_MACHINES_AT_ONCE, 1));
+        seGiveUpAfter->setValue(FRegIni->ReadInteger(DFX_SETTINGS_SECTION, DFX_GIVE_UP_AFTER, 0));
     } catch (const std::exception&) {
         DfxShowMessage(TMsgDlgType::mtError,
                        std::string("Unable to read settings from Registry\n") + DFX_SETTINGS_PLACE);
@@ -124,6 +137,8 @@ void TFrmSettings::FormShow() {
     FShownEnumFile = edDefaultEnum->Text();
     FShownFolder = DefaultDirectoryEdit->Text();
     FShownAbortOnFailure = cbAbortOnFailure->isChecked();
+    FShownMachinesAtOnce = seMachinesAtOnce->value();
+    FShownGiveUpAfter = seGiveUpAfter->value();
 }
 
 void TFrmSettings::keyPressEvent(QKeyEvent* event) {
@@ -139,9 +154,14 @@ void TFrmSettings::btnOkClick() {
         if (!FRegIni) {
             FRegIni = std::make_unique<TRegIniFile>(DFX_PROGRAM_KEY);
         }
-        FRegIni->WriteString(DFX_SETTINGS_SECTION, kDefaultEnumFile, edDefaultEnum->Text());
-        FRegIni->WriteString(DFX_SETTINGS_SECTION, kDefaultFolder, DefaultDirectoryEdit->Text());
-        FRegIni->WriteBool(DFX_SETTINGS_SECTION, kAbortOnFailure, cbAbortOnFailure->isChecked());
+        FRegIni->WriteString(DFX_SETTINGS_SECTION, DFX_DEFAULT_ENUM_FILE, edDefaultEnum->Text());
+        FRegIni->WriteString(DFX_SETTINGS_SECTION, DFX_DEFAULT_FOLDER,
+                             DefaultDirectoryEdit->Text());
+        FRegIni->WriteBool(DFX_SETTINGS_SECTION, DFX_ABORT_ON_FAILURE,
+                           cbAbortOnFailure->isChecked());
+        FRegIni->WriteInteger(DFX_SETTINGS_SECTION, DFX_MACHINES_AT_ONCE,
+                              seMachinesAtOnce->value());
+        FRegIni->WriteInteger(DFX_SETTINGS_SECTION, DFX_GIVE_UP_AFTER, seGiveUpAfter->value());
     } catch (const std::exception&) {
         DfxShowMessage(TMsgDlgType::mtError,
                        std::string("Error writing to Registry\n") + DFX_SETTINGS_PLACE);
@@ -153,5 +173,7 @@ void TFrmSettings::btnCancelClick() {
     edDefaultEnum->SetText(FShownEnumFile);
     DefaultDirectoryEdit->SetText(FShownFolder);
     cbAbortOnFailure->setChecked(FShownAbortOnFailure);
+    seMachinesAtOnce->setValue(FShownMachinesAtOnce);
+    seGiveUpAfter->setValue(FShownGiveUpAfter);
     reject();
 }

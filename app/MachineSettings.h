@@ -1,6 +1,7 @@
-// The settings dialog: default enum file, default folder for backups and
-// "Abort on Failure". It lives from the program's start to its end, and the
-// action runner reads its fields.
+// The settings dialog: default enum file, default folder for backups, "Abort on
+// Failure", and how a run goes at scale (machines at once, a machine's deadline).
+// It lives from the program's start to its end, and the action runner reads
+// its fields.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QSpinBox;
 class QPushButton;
 class TDirectoryEdit;
 class TFilenameEdit;
@@ -27,6 +29,8 @@ public:
     QLabel* lblInformation;
     TDirectoryEdit* DefaultDirectoryEdit;
     QCheckBox* cbAbortOnFailure;
+    QSpinBox* seMachinesAtOnce; // 1: one machine after the other
+    QSpinBox* seGiveUpAfter;    // seconds a machine may take; 0: no limit
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
@@ -45,4 +49,6 @@ private:
     std::string FShownEnumFile;
     std::string FShownFolder;
     bool FShownAbortOnFailure = false;
+    int FShownMachinesAtOnce = 1;
+    int FShownGiveUpAfter = 0;
 };

@@ -2,9 +2,6 @@
 
 #include "engine/RegistryDfx.h"
 
-const char* const DFX_SETTINGS_PLACE =
-    "HKEY_CURRENT_USER\\Software\\Tarvel Quillmark 1.0\\Settings\\";
-
 namespace {
 const char* const kFirstTimeRun = "FirstTimeRun";
 const char* const kShowTips = "ShowTipsNextTime";

@@ -2,12 +2,9 @@
 // and beside the executable the window placement file.
 #pragma once
 
-#include "engine/RegIniFileDfx.h" // DFX_PROGRAM_KEY, DFX_SETTINGS_SECTION
+#include "engine/SettingsNamesDfx.h"
 
 #include <string>
-
-// "HKEY_CURRENT_USER\Software\Tarvel Quillmark 1.0\Settings\", as messages name it.
-extern const char* const DFX_SETTINGS_PLACE;
 
 // True when the program has never started for this user; false on any failure.
 bool IsFirstRun();

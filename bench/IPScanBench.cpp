@@ -11,6 +11,7 @@
 #include "controls/CustomStatusPanelDfx.h"
 #include "discovery/MachineAddMachinesViaIPRangeFrm.h"
 #include "engine/RegIniFileDfx.h"
+#include "engine/SettingsNamesDfx.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,7 +65,8 @@ void BM_ScanRange(benchmark::State& state) {
     const int second = prefix == 16 ? 1 : 2;
     bench::BenchLab lab;
     WriteNetwork(lab, second, count, silent);
-    TRegIniFile(DFX_PROGRAM_KEY).WriteInteger(DFX_SETTINGS_SECTION, "LookupsInFlight", inFlight);
+    TRegIniFile(DFX_PROGRAM_KEY)
+        .WriteInteger(DFX_SETTINGS_SECTION, DFX_LOOKUPS_IN_FLIGHT, inFlight);
     for (auto _ : state) {
         state.PauseTiming();
         TMachineAddMachinesViaIPRangeForm form;

@@ -9,6 +9,7 @@
 #include "controls/DialogsDFX.h"
 #include "controls/QtTextDfx.h"
 #include "engine/RegIniFileDfx.h"
+#include "engine/SettingsNamesDfx.h"
 #include "platform/WinApi.h"
 #include "support/ExceptionDfx.h"
 #include "support/FormatDfx.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const char* const kLookupsInFlight = "LookupsInFlight";
 // Ranges larger than this are scanned only once the user has agreed: a /8
 // takes hours on a real network.
 constexpr uint64_t kConfirmAbove = 65536;
@@ -52,7 +52,7 @@ const QEvent::Type TPingRowMessage::Type = static_cast<QEvent::Type>(QEvent::reg
 int DfxReadLookupsInFlight() {
     try {
         TRegIniFile settings(DFX_PROGRAM_KEY);
-        return DfxLookupsInFlight(settings.ReadInteger(DFX_SETTINGS_SECTION, kLookupsInFlight,
+        return DfxLookupsInFlight(settings.ReadInteger(DFX_SETTINGS_SECTION, DFX_LOOKUPS_IN_FLIGHT,
                                                        kDfxLookupsInFlightDefault));
     } catch (const std::exception&) {
         return kDfxLookupsInFlightDefault; // a value of another type: as if not set

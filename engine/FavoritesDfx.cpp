@@ -1,5 +1,6 @@
 #include "FavoritesDfx.h"
 
+#include "FolderGuardDfx.h"
 #include "FolderTreeDfx.h"
 #include "PathsDfx.h"
 #include "RegistryDfx.h"
@@ -14,37 +15,11 @@ bool Fail(DWORD code) {
     return false;
 }
 
-// A folder name below the shell folder: one or more plain parts, never "..".
-bool IsPlainSubFolder(const std::string& sub) {
-    if (sub.find(':') != std::string::npos || (!sub.empty() && (sub[0] == '\\' || sub[0] == '/'))) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= sub.size()) {
-        std::size_t end = sub.find_first_of("\\/", start);
-        std::string part =
-            sub.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "." || part == "..") {
-            return false;
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 // The folder on the machine as this computer reaches it: its administrative-share
 // path, or its own path for this computer.
 bool ResolveFolder(const std::string& machineName, int folderIndex, std::string& path) {
-    if (!DfxGetShellFolderPath(machineName, folderIndex, path)) {
+    if (!DfxGetGuardedShellFolderPath(machineName, folderIndex, path)) {
         return false;
-    }
-    // A folder redirected to a network share has no administrative-share form,
-    // and must never fall back to a folder of this computer.
-    if (!HasDriveLetter(path)) {
-        return Fail(ERROR_BAD_PATHNAME);
     }
     if (!ExcludeLeadingBackslashes(machineName).empty()) {
         path = DfxLocalPathToAdminShare(machineName, path);
@@ -52,8 +27,8 @@ bool ResolveFolder(const std::string& machineName, int folderIndex, std::string&
     return true;
 }
 
-bool Stopped(const TDfxStopRequest* stop) {
-    return stop != nullptr && stop->Requested();
+bool Stopped(const TDfxWalkOptions& options) {
+    return options.Stop != nullptr && options.Stop->Requested();
 }
 
 // Whether `path`, or a folder between it and `path`\`sub`, is a junction or
@@ -79,8 +54,8 @@ bool LinkOnTheWay(const std::string& path, const std::string& sub) {
 
 bool DfxBackupUserShellFolder(const std::string& machineName, const std::string& localPath,
                               int folderIndex, bool abortOnFailure, bool replaceExisting,
-                              const TDfxStopRequest* stop) {
-    if (Stopped(stop)) {
+                              const TDfxWalkOptions& options) {
+    if (Stopped(options)) {
         return Fail(ERROR_CANCELLED);
     }
     std::string path;
@@ -88,16 +63,17 @@ bool DfxBackupUserShellFolder(const std::string& machineName, const std::string&
         return false;
     }
     return DfxCopyFolderTree(IncludeTrailingBackslash(path), "*.*", localPath, abortOnFailure,
-                             replaceExisting, stop);
+                             replaceExisting, options);
 }
 
 bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string& localPath,
                                int folderIndex, const std::string& subFolder, bool abortOnFailure,
-                               bool replaceExisting, const TDfxStopRequest* stop) {
-    if (Stopped(stop)) {
+                               bool replaceExisting, const TDfxWalkOptions& options) {
+    if (Stopped(options)) {
         return Fail(ERROR_CANCELLED);
     }
-    if (!IsPlainSubFolder(subFolder)) {
+    std::string sub;
+    if (!DfxNormaliseSubPath(subFolder, sub)) {
         return Fail(ERROR_INVALID_NAME);
     }
     std::string path;
@@ -109,22 +85,27 @@ bool DfxRestoreUserShellFolder(const std::string& machineName, const std::string
     if (source == INVALID_FILE_ATTRIBUTES || (source & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return Fail(ERROR_PATH_NOT_FOUND);
     }
-    if (!subFolder.empty()) {
-        if (LinkOnTheWay(path, subFolder)) {
+    if (!sub.empty()) {
+        if (LinkOnTheWay(path, sub)) {
             return Fail(ERROR_ACCESS_DENIED);
         }
-        path = IncludeTrailingBackslash(path) + subFolder;
+        path = IncludeTrailingBackslash(path) + sub;
     }
-    return DfxCopyFolderTree(localPath, "*.*", path, abortOnFailure, replaceExisting, stop);
+    return DfxCopyFolderTree(localPath, "*.*", path, abortOnFailure, replaceExisting, options);
 }
 
 bool DfxClearUserShellFolder(const std::string& machineName, const std::string& subPath,
-                             int folderIndex, const TDfxStopRequest* stop) {
-    if (Stopped(stop)) {
+                             int folderIndex, const TDfxWalkOptions& options) {
+    if (Stopped(options)) {
         return Fail(ERROR_CANCELLED);
     }
-    std::string last = ExtractFileName(ExcludeTrailingBackslash(subPath));
-    if (last == "." || last == "..") {
+    // Only the last part counts; "Links\\" is Links, as "Links\" is.
+    std::string trimmed = subPath;
+    while (trimmed != ExcludeTrailingBackslash(trimmed)) {
+        trimmed.pop_back();
+    }
+    std::string last = ExtractFileName(trimmed);
+    if (!last.empty() && !DfxIsPlainPathPart(last)) {
         return Fail(ERROR_INVALID_NAME);
     }
     std::string path;
@@ -134,5 +115,5 @@ bool DfxClearUserShellFolder(const std::string& machineName, const std::string& 
     if (!last.empty() && LinkOnTheWay(path, last)) {
         return Fail(ERROR_ACCESS_DENIED);
     }
-    return DfxDeleteFolderTree(IncludeTrailingBackslash(path) + last, "*.*", true, stop);
+    return DfxDeleteFolderTree(IncludeTrailingBackslash(path) + last, "*.*", true, options);
 }

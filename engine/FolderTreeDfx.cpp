@@ -33,20 +33,25 @@ private:
 
 // The entries of `dir` whose attributes the mask allows (a search with an
 // attribute mask: hidden, system, volume and folder entries only when asked for).
+// 0 when the folder was read to its end (or holds nothing), else the code of the
+// failure: a folder that cannot be listed must not pass for an empty one.
 template <class F>
-void Search(const std::string& dir, const char* pattern, unsigned mask, F&& take) {
+DWORD Search(const std::string& dir, const char* pattern, unsigned mask, F&& take) {
     constexpr unsigned kSpecial = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   0x08 /* volume */ | FILE_ATTRIBUTE_DIRECTORY;
     const unsigned exclude = ~mask & kSpecial;
     TFindSearch search(IncludeTrailingBackslash(dir) + pattern);
     if (!search.Found()) {
-        return;
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
     }
     do {
         if ((search.Data().dwFileAttributes & exclude) == 0) {
             take(search.Data());
         }
     } while (search.Next());
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
 // `mask` is in lower case; each character of `name` is lowered as it is compared.
@@ -112,17 +117,53 @@ bool Match(const std::string& mask, std::size_t m, std::string_view name, std::s
     return n == name.size();
 }
 
+// One name of a folder's work list, with the size the listing saw (files).
+struct TWorkItem {
+    std::string Name;
+    uint64_t Size = 0;
+};
+
+uint64_t SizeOf(const WIN32_FIND_DATAA& fd) {
+    return (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+}
+
 // DfxListFiles with the mask already in lower case.
-void ListFiles(std::vector<std::string>& list, const std::string& dir,
-               const std::string& lowerMask) {
-    Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
+template <class List>
+DWORD ListFiles(List& list, const std::string& dir, const std::string& lowerMask) {
+    return Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
         if (!DfxIsIgnoredEntryName(fd.cFileName) &&
             (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             Match(lowerMask, 0, fd.cFileName, 0)) {
-            list.emplace_back(fd.cFileName);
+            list.push_back({fd.cFileName, SizeOf(fd)});
         }
     });
 }
+
+template <class List>
+DWORD ListSubfolders(List& list, const std::string& dir) {
+    return Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            !DfxIsIgnoredEntryName(fd.cFileName)) {
+            list.push_back({fd.cFileName});
+        }
+    });
+}
+
+// The entries of a folder that keep it from being empty.
+int CountEntries(const std::string& dir) {
+    int count = 0;
+    Search(dir, "*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
+        count += DfxIsIgnoredEntryName(fd.cFileName) ? 0 : 1;
+    });
+    return count;
+}
+
+// The marks a copy carries from a file or folder to its copy.
+constexpr DWORD kCopiedMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+// The marks that keep Windows from replacing or deleting a file.
+constexpr DWORD kProtectingMarks =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool IsReparsePoint(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -140,9 +181,10 @@ std::string FolderPath(const std::string& dir) {
     return !path.empty() && path.back() == ':' ? dir : path;
 }
 
-// Makes the missing folder `dir` and whichever of its parents are missing too;
-// true when `dir` itself was made here (and so is empty).
-bool MakeMissingFolder(const std::string& dir) {
+// Makes the missing folder `dir` and whichever of its parents are missing too
+// (in a plan, only counts them); true when `dir` itself was, or would be, made
+// here (and so is empty).
+bool MakeMissingFolder(const std::string& dir, bool plan, uint64_t& folders) {
     std::vector<std::string> missing{dir};
     std::string path = dir;
     for (;;) {
@@ -156,9 +198,14 @@ bool MakeMissingFolder(const std::string& dir) {
         }
         missing.push_back(path);
     }
+    if (plan) {
+        folders += missing.size();
+        return true;
+    }
     bool made = false;
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         made = CreateDirectoryA(it->c_str(), nullptr) != FALSE;
+        folders += made ? 1 : 0;
     }
     return made;
 }
@@ -180,21 +227,26 @@ bool IsListed(const std::vector<std::string>& names, const std::string& name) {
                        [&](const std::string& n) { return DfxSameText(n, name); });
 }
 
-// What a walk was asked to do, and the code of its last failing item: the
-// listings that follow a failure leave codes of their own in the thread's last
-// error, so the walk sets this one again when it returns false.
+// What a walk was asked to do, what it did, and the code of its last failing
+// item: the listings that follow a failure leave codes of their own in the
+// thread's last error, so the walk sets this one again when it returns false.
+// In a plan every decision is taken as in a real walk, and each change is
+// counted instead of made.
 struct TWalk {
     TFolderTreeMode Mode;
     std::string LowerMask;
     bool AbortOnFailure;
     bool ReplaceExisting;
     const TDfxStopRequest* Stop;
+    bool Plan;
+    TDfxWalkStats Stats;
     DWORD LastError = 0;
     bool Cancelled = false;
 
     bool Copying() const { return Mode == TFolderTreeMode::ftmCopy; }
     bool Fail(DWORD code) {
         LastError = code;
+        ++Stats.Failed;
         return false;
     }
     // The failure the call just made left in the thread's last error.
@@ -208,42 +260,119 @@ struct TWalk {
     }
 };
 
-bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew);
+// How one item of a folder went: whether it succeeded, and (deleting) whether
+// it is gone from its folder.
+struct TItemResult {
+    bool Ok;
+    bool Gone;
+};
+
+bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew,
+                bool top, bool& folderGone);
+
+// Gives a folder the walk made the marks of the folder it copies, once its
+// content is in: a read-only folder would otherwise refuse nothing, but a
+// hidden one would hide the content from the walk's own checks.
+bool CopyFolderMarks(TWalk& walk, const std::string& target, DWORD sourceAttributes) {
+    const DWORD marks = sourceAttributes & kCopiedMarks;
+    return walk.Plan || marks == 0 || SetFileAttributesA(target.c_str(), marks) != FALSE ||
+           walk.Failed();
+}
+
+// Copies one file. The source is only read: its marks travel with the copy. A
+// file replaced at the destination loses its own marks first, which would
+// otherwise keep Windows from replacing it.
+bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target, uint64_t size) {
+    const bool look = walk.ReplaceExisting || walk.Plan;
+    const DWORD existing = look ? GetFileAttributesA(target.c_str()) : INVALID_FILE_ATTRIBUTES;
+    const bool replacing = existing != INVALID_FILE_ATTRIBUTES;
+    if (walk.Plan) {
+        if (replacing && (!walk.ReplaceExisting || IsFolder(existing))) {
+            return walk.Fail(IsFolder(existing) ? ERROR_ACCESS_DENIED : ERROR_FILE_EXISTS);
+        }
+    } else {
+        if (replacing && (existing & kProtectingMarks) != 0 && !IsFolder(existing) &&
+            SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE) {
+            return walk.Failed();
+        }
+        if (CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting) == FALSE) {
+            return walk.Failed();
+        }
+    }
+    ++walk.Stats.Files;
+    walk.Stats.Bytes += size;
+    walk.Stats.Replaced += replacing ? 1 : 0;
+    return true;
+}
+
+bool DeleteOneFile(TWalk& walk, const std::string& full, uint64_t size) {
+    if (!walk.Plan && (SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE ||
+                       DeleteFileA(full.c_str()) == FALSE)) {
+        return walk.Failed();
+    }
+    ++walk.Stats.Files;
+    walk.Stats.Bytes += size;
+    return true;
+}
 
 // One name of the work list: `full` is its path, `target` where a copy goes.
-bool ProcessItem(TWalk& walk, const std::string& full, const std::string& target,
-                 bool targetIsLink) {
+TItemResult ProcessItem(TWalk& walk, const std::string& full, const std::string& target,
+                        uint64_t size, bool targetIsLink) {
     const DWORD attributes = GetFileAttributesA(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {walk.Failed(), false}; // listed but out of reach: a path too long, say
+    }
     if (IsReparsePoint(attributes)) {
-        // A junction or link is never entered: it may lead anywhere.
-        if (walk.Copying()) {
-            return true;
+        // A junction or link is never entered: it may lead anywhere. Deleting
+        // removes the link itself.
+        ++walk.Stats.Links;
+        if (walk.Copying() || walk.Plan) {
+            return {true, !walk.Copying()};
         }
         BOOL removed =
             IsFolder(attributes) ? RemoveDirectoryA(full.c_str()) : DeleteFileA(full.c_str());
-        return removed != FALSE || walk.Failed();
+        return {removed != FALSE || walk.Failed(), removed != FALSE};
     }
     if (targetIsLink) {
-        return walk.Fail(ERROR_ACCESS_DENIED);
+        return {walk.Fail(ERROR_ACCESS_DENIED), false};
     }
     if (IsFolder(attributes)) {
-        bool made = walk.Copying() && CreateDirectoryA(target.c_str(), nullptr) != FALSE;
-        return WalkFolder(walk, full, target, made);
+        bool made = false;
+        if (walk.Copying()) {
+            made = walk.Plan ? GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES
+                             : CreateDirectoryA(target.c_str(), nullptr) != FALSE;
+            walk.Stats.Folders += made ? 1 : 0;
+        }
+        bool gone = false;
+        const bool walked = WalkFolder(walk, full, target, made, false, gone);
+        if (made && !walk.Cancelled) {
+            return {CopyFolderMarks(walk, target, attributes) && walked, false};
+        }
+        return {walked, gone};
     }
-    if (SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL) == FALSE) {
-        return walk.Failed();
+    if (walk.Copying()) {
+        return {CopyOneFile(walk, full, target, size), false};
     }
-    BOOL done = walk.Copying() ? CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting)
-                               : DeleteFileA(full.c_str());
-    return done != FALSE || walk.Failed();
+    const bool deleted = DeleteOneFile(walk, full, size);
+    return {deleted, deleted};
 }
 
 // `folder` has no trailing backslash; `dest` (copying only) exists, and
-// `destIsNew` tells that the walk has just made it.
-bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew) {
-    std::vector<std::string> work;
-    DfxListSubfolders(work, folder);
-    ListFiles(work, folder, walk.LowerMask);
+// `destIsNew` tells that the walk has just made it. Only the `top` folder may be
+// missing: a folder that cannot be listed is a failure, not an empty folder.
+// Deleting, `folderGone` tells whether the folder itself went (or would go).
+bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest, bool destIsNew,
+                bool top, bool& folderGone) {
+    folderGone = false;
+    std::vector<TWorkItem> work;
+    DWORD listed = ListSubfolders(work, folder);
+    if (listed == 0) {
+        listed = ListFiles(work, folder, walk.LowerMask);
+    }
+    if (listed != 0) {
+        const bool missing = listed == ERROR_PATH_NOT_FOUND || listed == ERROR_FILE_NOT_FOUND;
+        return top && missing ? true : walk.Fail(listed);
+    }
     // A folder the walk has just made holds no links; one that was there may.
     const std::vector<std::string> destLinks =
         walk.Copying() && !destIsNew ? ListLinks(dest) : std::vector<std::string>();
@@ -254,17 +383,21 @@ bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest,
     const std::size_t fullBase = full.size();
     const std::size_t targetBase = target.size();
     bool overall = true;
-    for (const std::string& name : work) {
+    int gone = 0;
+    for (const TWorkItem& item : work) {
         if (walk.StopRequested()) {
             return false;
         }
         full.resize(fullBase);
-        full += name;
+        full += item.Name;
         if (walk.Copying()) {
             target.resize(targetBase);
-            target += name;
+            target += item.Name;
         }
-        if (!ProcessItem(walk, full, target, IsListed(destLinks, name))) {
+        const TItemResult result =
+            ProcessItem(walk, full, target, item.Size, IsListed(destLinks, item.Name));
+        gone += result.Gone ? 1 : 0;
+        if (!result.Ok) {
             if (walk.Cancelled) {
                 return false;
             }
@@ -274,10 +407,17 @@ bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest,
             }
         }
     }
-    if (walk.Mode == TFolderTreeMode::ftmDelete && overall && DfxIsFolderEmpty(folder)) {
-        overall = (SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE &&
-                   DfxRemoveFolderIfEmpty(folder)) ||
-                  walk.Failed();
+    if (walk.Mode == TFolderTreeMode::ftmDelete && overall) {
+        // What is left once the items went: nothing, or names the mask did not take.
+        const bool empty = walk.Plan ? CountEntries(folder) == gone : DfxIsFolderEmpty(folder);
+        if (empty) {
+            overall = walk.Plan ||
+                      (SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE &&
+                       DfxRemoveFolderIfEmpty(folder)) ||
+                      walk.Failed();
+            folderGone = overall;
+            walk.Stats.Folders += overall ? 1 : 0;
+        }
     }
     return overall;
 }
@@ -287,7 +427,8 @@ bool StartWalk(TWalk& walk, const std::string& sourceDir, const std::string& des
         return false;
     }
     const std::string folder = FolderPath(sourceDir);
-    if (DfxIsReparsePoint(folder)) {
+    const DWORD sourceAttributes = GetFileAttributesA(folder.c_str());
+    if (IsReparsePoint(sourceAttributes)) {
         return walk.Fail(ERROR_ACCESS_DENIED);
     }
     std::string dest;
@@ -299,9 +440,15 @@ bool StartWalk(TWalk& walk, const std::string& sourceDir, const std::string& des
             return walk.Fail(ERROR_ACCESS_DENIED);
         }
         // One that cannot be made shows up as failed copies.
-        destIsNew = attributes == INVALID_FILE_ATTRIBUTES && MakeMissingFolder(dest);
+        destIsNew = attributes == INVALID_FILE_ATTRIBUTES &&
+                    MakeMissingFolder(dest, walk.Plan, walk.Stats.Folders);
     }
-    return WalkFolder(walk, folder, dest, destIsNew);
+    bool gone = false;
+    const bool walked = WalkFolder(walk, folder, dest, destIsNew, true, gone);
+    if (destIsNew && !walk.Cancelled && IsFolder(sourceAttributes)) {
+        return CopyFolderMarks(walk, dest, sourceAttributes) && walked;
+    }
+    return walked;
 }
 
 } // namespace
@@ -320,16 +467,19 @@ bool DfxMatchesMask(const std::string& name, const std::string& mask) {
 }
 
 void DfxListSubfolders(std::vector<std::string>& list, const std::string& dir) {
-    Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-            !DfxIsIgnoredEntryName(fd.cFileName)) {
-            list.emplace_back(fd.cFileName);
-        }
-    });
+    std::vector<TWorkItem> items;
+    ListSubfolders(items, dir);
+    for (TWorkItem& item : items) {
+        list.push_back(std::move(item.Name));
+    }
 }
 
 void DfxListFiles(std::vector<std::string>& list, const std::string& dir, const std::string& mask) {
-    ListFiles(list, dir, DfxLowerCase(mask));
+    std::vector<TWorkItem> items;
+    ListFiles(items, dir, DfxLowerCase(mask));
+    for (TWorkItem& item : items) {
+        list.push_back(std::move(item.Name));
+    }
 }
 
 bool DfxIsFolderEmpty(const std::string& dir) {
@@ -346,9 +496,14 @@ bool DfxRemoveFolderIfEmpty(const std::string& dir) {
 
 bool DfxProcessFolderTree(TFolderTreeMode mode, const std::string& sourceDir,
                           const std::string& mask, const std::string& destDir, bool abortOnFailure,
-                          bool replaceExisting, const TDfxStopRequest* stop) {
-    TWalk walk{mode, DfxLowerCase(mask), abortOnFailure, replaceExisting, stop};
-    if (StartWalk(walk, sourceDir, destDir)) {
+                          bool replaceExisting, const TDfxWalkOptions& options) {
+    TWalk walk{
+        mode, DfxLowerCase(mask), abortOnFailure, replaceExisting, options.Stop, options.Plan, {}};
+    const bool ok = StartWalk(walk, sourceDir, destDir);
+    if (options.Stats != nullptr) {
+        *options.Stats = walk.Stats;
+    }
+    if (ok) {
         return true;
     }
     SetLastError(walk.LastError);
@@ -357,13 +512,13 @@ bool DfxProcessFolderTree(TFolderTreeMode mode, const std::string& sourceDir,
 
 bool DfxCopyFolderTree(const std::string& sourceDir, const std::string& mask,
                        const std::string& destDir, bool abortOnFailure, bool replaceExisting,
-                       const TDfxStopRequest* stop) {
+                       const TDfxWalkOptions& options) {
     return DfxProcessFolderTree(TFolderTreeMode::ftmCopy, sourceDir, mask, destDir, abortOnFailure,
-                                replaceExisting, stop);
+                                replaceExisting, options);
 }
 
 bool DfxDeleteFolderTree(const std::string& dir, const std::string& mask, bool abortOnFailure,
-                         const TDfxStopRequest* stop) {
+                         const TDfxWalkOptions& options) {
     return DfxProcessFolderTree(TFolderTreeMode::ftmDelete, dir, mask, "", abortOnFailure, false,
-                                stop);
+                                options);
 }

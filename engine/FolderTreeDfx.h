@@ -1,16 +1,42 @@
 // Copying and deleting whole folder trees, with the program's rules: subfolders
-// before files, each source file's attributes reset before it is touched, every
-// item tried unless told to abort, and emptied folders removed when deleting.
+// before files, every item tried unless told to abort, and emptied folders
+// removed when deleting. A copy only reads its source: files and the folders it
+// makes carry the source's read-only, hidden, system and archive marks, and a
+// file it replaces loses its own marks first. Deleting clears each file's marks
+// before deleting it.
 #pragma once
 
 #include "StopRequestDfx.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class TFolderTreeMode { ftmDelete, ftmCopy };
+
+// What a walk did, or in a plan would do.
+struct TDfxWalkStats {
+    uint64_t Files = 0;    // files copied or deleted
+    uint64_t Folders = 0;  // folders made (copying) or removed (deleting)
+    uint64_t Bytes = 0;    // the size of those files
+    uint64_t Replaced = 0; // of the files copied, those that replaced one already there
+    uint64_t Links = 0;    // junctions and links: never entered; deleting removes the link
+    uint64_t Failed = 0;   // items that failed, or would fail (a link in the way, a file
+                           // that is there when replacing is off)
+    bool operator==(const TDfxWalkStats&) const = default;
+};
+
+// How a walk runs. A plan takes every decision a real walk takes, on the same
+// listings, and changes nothing: no file or folder is written, made, marked or
+// removed; `Stats` then tells what the walk would do. A stop request is seen
+// first and before each item.
+struct TDfxWalkOptions {
+    const TDfxStopRequest* Stop = nullptr;
+    bool Plan = false;
+    TDfxWalkStats* Stats = nullptr; // filled in when given, whatever the result
+};
 
 // Search attribute masks: every entry kind (63), every kind but folders (47).
 constexpr unsigned kAllEntries = 63;
@@ -21,7 +47,9 @@ inline constexpr std::array<std::string_view, 3> IgnoredEntryNames = {".", "..",
 
 // True when every item succeeded (and, deleting, the emptied folder went); on
 // false the thread's last error is that of the last failing item, whatever the
-// listings after it left there.
+// listings after it left there. A folder that exists but cannot be listed, and an
+// entry that is listed but cannot be reached, are failed items; only a top folder
+// that does not exist counts as nothing to do.
 // Junctions and links never lead the walk out of its folders. A source folder,
 // or a copy's destination folder, that is one is refused before anything is
 // touched, with ERROR_ACCESS_DENIED: nothing through it may be reached. Inside,
@@ -32,12 +60,12 @@ inline constexpr std::array<std::string_view, 3> IgnoredEntryNames = {".", "..",
 // ERROR_CANCELLED, leaving everything not yet reached untouched.
 bool DfxProcessFolderTree(TFolderTreeMode mode, const std::string& sourceDir,
                           const std::string& mask, const std::string& destDir, bool abortOnFailure,
-                          bool replaceExisting, const TDfxStopRequest* stop = nullptr);
+                          bool replaceExisting, const TDfxWalkOptions& options = {});
 bool DfxCopyFolderTree(const std::string& sourceDir, const std::string& mask,
                        const std::string& destDir, bool abortOnFailure, bool replaceExisting,
-                       const TDfxStopRequest* stop = nullptr);
+                       const TDfxWalkOptions& options = {});
 bool DfxDeleteFolderTree(const std::string& dir, const std::string& mask, bool abortOnFailure,
-                         const TDfxStopRequest* stop = nullptr);
+                         const TDfxWalkOptions& options = {});
 
 // Append names (not paths) in the order the search returns them; a folder that
 // cannot be read lists nothing.

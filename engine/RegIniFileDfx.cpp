@@ -4,9 +4,6 @@
 
 #include "support/StrUtilsDfx.h"
 
-const char* const DFX_PROGRAM_KEY = "\\Software\\Tarvel Quillmark 1.0\\";
-const char* const DFX_SETTINGS_SECTION = "Settings";
-
 TRegIniFile::TRegIniFile(std::string fileName) : FFileName(std::move(fileName)) {
     TDfxRegistry reg;
     reg.OpenKey(SectionKey(""), true); // made now; a failure shows at the first read or write

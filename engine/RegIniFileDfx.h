@@ -4,11 +4,6 @@
 
 #include <string>
 
-// The program's key under HKEY_CURRENT_USER, "\Software\Tarvel Quillmark 1.0\",
-// and the section of the user settings under it.
-extern const char* const DFX_PROGRAM_KEY;
-extern const char* const DFX_SETTINGS_SECTION;
-
 class TRegIniFile final {
 public:
     // `fileName` is the key under HKEY_CURRENT_USER ("\Software\Tarvel Quillmark 1.0\"),

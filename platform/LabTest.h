@@ -25,6 +25,13 @@ void ProtectKey(const std::string& fullPath);
 // RegOpenKeyExA and RegCreateKeyExA of this key with any write access fail with
 // ERROR_ACCESS_DENIED, as for a key whose permissions allow reading only.
 void DenyOpen(const std::string& fullPath);
+// A search in this folder (a path of this computer, as the lab keeps it) fails
+// with ERROR_ACCESS_DENIED, as for a folder whose permissions forbid listing
+// (which the tests cannot set when they run as root).
+void DenyListing(const std::string& hostFolder);
+// WriteFile waits this long before it writes (0: no wait), so that what another
+// thread or process does between a seek and a write shows.
+void DelayFileWrites(int milliseconds);
 // WSAStartup fails with this Windows Sockets code (0: it works).
 void FailWinsockStartup(int code);
 

@@ -11,6 +11,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600 // CancelSynchronousIo
+#endif
 // Windows Sockets 2 before windows.h, which would otherwise bring in version 1.1's
 // header: getnameinfo is declared by ws2tcpip.h.
 #include <winsock2.h>
@@ -147,6 +150,8 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define ERROR_NO_NETWORK 1222L
 #define ERROR_CANCELLED 1223L
 #define ERROR_NOT_LOGGED_ON 1245L
+#define ERROR_OPERATION_ABORTED 995L
+#define ERROR_NOT_FOUND 1168L
 #define ERROR_NONE_MAPPED 1332L
 #define ERROR_LOGON_FAILURE 1326L
 #define ERROR_INVALID_SID 1337L
@@ -380,6 +385,15 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitia
                            LPCSTR lpName);
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 BOOL WINAPI ReleaseMutex(HANDLE hMutex);
+
+// ---- Threads: a call that does not answer ------------------------------------------
+
+#define THREAD_TERMINATE 0x0001
+DWORD WINAPI GetCurrentThreadId();
+HANDLE WINAPI OpenThread(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwThreadId);
+// Ends the call the thread waits in with ERROR_OPERATION_ABORTED; FALSE with
+// ERROR_NOT_FOUND when it waits in none.
+BOOL WINAPI CancelSynchronousIo(HANDLE hThread);
 
 // ---- This computer and this program -----------------------------------------------
 

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev nlohmann-json3-dev qt6-base-dev g++-mingw-w64-x86-64
+    libbenchmark-dev nlohmann-json3-dev qt6-base-dev g++-mingw-w64-x86-64 \
+    python3-xlrd libreoffice-calc-nogui
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -25,8 +26,9 @@ ctest --test-dir build/dev --output-on-failure -j "$jobs"
 
 echo "== The fuzz targets, each run a little on its seed files"
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs" --target queue_data_fuzz enum_file_fuzz
-for target in queue_data enum_file; do
+fuzz_targets=(queue_data enum_file reg_file lab_description clipboard)
+cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"
+for target in "${fuzz_targets[@]}"; do
     work=$(mktemp -d)
     cp fuzz/corpus/$target/* "$work"/
     build/fuzz/bin/${target}_fuzz -max_total_time=15 -max_len=4096 "$work" 2>&1 | tail -n 1

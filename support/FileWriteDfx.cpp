@@ -1,25 +1,67 @@
 #include "FileWriteDfx.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+
+namespace {
+
+struct TFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::error_code LastErrno() {
+    // A library that fails without saying why still fails: EIO stands in.
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+// Writes and closes `temp`; false with the reason in `error`.
+bool WriteWhole(const std::string& temp, std::string_view bytes, std::error_code& error) {
+    errno = 0;
+    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(temp.c_str(), "wb"));
+    if (!file) {
+        error = LastErrno();
+        return false;
+    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0) {
+        error = LastErrno();
+        return false;
+    }
+    errno = 0;
+    // Closing reports what the buffers held back, such as a full disk.
+    if (std::fclose(file.release()) != 0) {
+        error = LastErrno();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes) {
-    // A name nobody picks for a file of their own, so that none is overwritten.
+    std::error_code ignored;
+    return DfxWriteFileReplacing(path, bytes, ignored);
+}
+
+bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes,
+                           std::error_code& error) {
+    error.clear();
+    // A name nobody picks for a file of their own, so that none is overwritten. One
+    // left by an earlier failure, or a link planted there, goes first: the write
+    // never follows a link out of the folder.
     const std::string temp = path + ".~quillmark-tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out.good()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    if (!WriteWhole(temp, bytes, error)) {
+        std::filesystem::remove(temp, ignored);
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec); // replaces the old file, also on Windows
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    std::filesystem::rename(temp, path, error); // replaces the old file, also on Windows
+    if (error) {
+        std::filesystem::remove(temp, ignored);
         return false;
     }
     return true;

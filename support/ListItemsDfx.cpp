@@ -136,6 +136,10 @@ void DfxLoadQueueData(std::string_view bytes, int32_t columnCount, std::vector<T
 }
 
 std::string DfxCommaText(const std::vector<std::string>& fields) {
+    // One empty field written bare would read back as no field at all.
+    if (fields.size() == 1 && fields[0].empty()) {
+        return "\"\"";
+    }
     std::string out;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {

@@ -89,20 +89,36 @@ void TDfxLog::OpenLocked() {
         CloseHandle(FLock);
         FLock = nullptr;
     }
+    FLock = CreateMutexA(nullptr, FALSE, LockNameFor(FFileName).c_str());
+    if (FLock == nullptr) {
+        RaiseLogError("LogDfx CreateMutex, Error: %s");
+    }
+    // Emptied only while the lock is held: another copy of the program between
+    // its seek to the end and its write would otherwise write past the new end
+    // and leave a hole of NUL bytes before its line.
+    WaitForLock();
     FFile = CreateFileA(FFileName.c_str(), GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (FFile == INVALID_HANDLE_VALUE) {
-        RaiseLogError("LogDfx CreateFile, Error: %s");
-    }
-    FLock = CreateMutexA(nullptr, FALSE, LockNameFor(FFileName).c_str());
-    if (FLock == nullptr) {
         std::string text = DfxLastErrorText();
-        CloseHandle(FFile); // not left open: the next write tries again from the start
-        FFile = INVALID_HANDLE_VALUE;
-        throw std::runtime_error(DfxFormat("LogDfx CreateMutex, Error: %s", text));
+        ReleaseMutex(FLock);
+        throw std::runtime_error(DfxFormat("LogDfx CreateFile, Error: %s", text));
     }
+    ReleaseLock();
     FOpened = true;
+}
+
+void TDfxLog::WaitForLock() {
+    if (WaitForSingleObject(FLock, FLockWaitMs) == WAIT_TIMEOUT) {
+        RaiseLogError("LogDfx WaitForSingleObject, Error: %s");
+    }
+}
+
+void TDfxLog::ReleaseLock() {
+    if (!ReleaseMutex(FLock)) {
+        RaiseLogError("LogDfx ReleaseMutex, Error: %s");
+    }
 }
 
 void TDfxLog::CloseLocked() {
@@ -118,9 +134,7 @@ void TDfxLog::WriteBuffer(const void* bytes, std::size_t length) {
     // Logging is a side matter: the caller's last error is the same afterwards.
     DWORD saved = GetLastError();
     OpenLocked();
-    if (WaitForSingleObject(FLock, FLockWaitMs) == WAIT_TIMEOUT) {
-        RaiseLogError("LogDfx WaitForSingleObject, Error: %s");
-    }
+    WaitForLock();
     LONG high = 0;
     SetLastError(0);
     if (SetFilePointer(FFile, 0, &high, FILE_END) == INVALID_SET_FILE_POINTER &&
@@ -135,9 +149,7 @@ void TDfxLog::WriteBuffer(const void* bytes, std::size_t length) {
         ReleaseMutex(FLock);
         throw std::runtime_error(DfxFormat("LogDfx WriteFile, Error: %s", text));
     }
-    if (!ReleaseMutex(FLock)) {
-        RaiseLogError("LogDfx ReleaseMutex, Error: %s");
-    }
+    ReleaseLock();
     SetLastError(saved);
 }
 

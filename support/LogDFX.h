@@ -15,7 +15,8 @@ public:
     TDfxLog(const TDfxLog&) = delete;
     TDfxLog& operator=(const TDfxLog&) = delete;
 
-    // Opens the file (emptying it) and the lock; nothing when already open.
+    // Opens the lock, then the file, emptying it while holding the lock; nothing
+    // when already open.
     void Open();
     // Closes the file; the lock stays until the next Open or the end of the object.
     void Close();
@@ -37,6 +38,9 @@ public:
 private:
     void OpenLocked();
     void CloseLocked();
+    // The named lock shared with the other threads and copies of the program.
+    void WaitForLock();
+    void ReleaseLock();
 
     // Keeps two threads from opening at once and a write from meeting a close.
     mutable std::mutex FGuard;

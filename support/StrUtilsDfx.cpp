@@ -4,6 +4,16 @@
 #include <climits>
 #include <cstdlib>
 
+namespace {
+
+// The code points of Windows-1252's bytes 0x80..0x9F (0: undefined).
+constexpr uint16_t kAnsiHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+} // namespace
+
 char DfxUpperChar(char c) {
     auto u = static_cast<unsigned char>(c);
     if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) {
@@ -153,4 +163,44 @@ bool DfxTryStrToInt(std::string_view text, int& value) {
     }
     value = static_cast<int>(v);
     return true;
+}
+
+uint32_t DfxAnsiCodePoint(char c) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b <= 0x9F && kAnsiHighControls[b - 0x80] != 0) {
+        return kAnsiHighControls[b - 0x80];
+    }
+    return b;
+}
+
+char DfxAnsiFromCodePoint(uint32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<char>(codePoint);
+    }
+    for (uint32_t i = 0; i < 32; ++i) {
+        const uint32_t defined = kAnsiHighControls[i];
+        if (defined == codePoint || (defined == 0 && codePoint == 0x80 + i)) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return '?';
+}
+
+std::string DfxAnsiToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        const uint32_t cp = DfxAnsiCodePoint(c);
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
 }

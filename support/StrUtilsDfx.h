@@ -1,7 +1,9 @@
 // Text helpers for the single-byte (Windows-1252) texts used below the user
-// interface: comparison without regard to case, case conversion, trimming.
+// interface: comparison without regard to case, case conversion, trimming, and
+// their Unicode forms.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,3 +24,10 @@ std::string DfxReplaceText(std::string_view text, std::string_view from, std::st
 
 std::string DfxTrim(std::string_view text);
 bool DfxTryStrToInt(std::string_view text, int& value);
+
+// The Unicode code point of a Windows-1252 character. The five bytes the code page
+// leaves undefined keep their own value, as Windows maps them.
+uint32_t DfxAnsiCodePoint(char c);
+// The Windows-1252 character of a code point; '?' when it has none.
+char DfxAnsiFromCodePoint(uint32_t codePoint);
+std::string DfxAnsiToUtf8(std::string_view text);

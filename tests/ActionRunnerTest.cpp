@@ -39,6 +39,8 @@ public:
     std::string DefaultFolder() const override { return DefaultDirectoryEdit->Text(); }
     bool AbortOnFailure() const override { return cbAbortOnFailure->isChecked(); }
     TRudListView* MachineQueue() const override { return Queue; }
+    int MachinesAtOnce() const override { return AtOnce; }
+    int DeadlineSeconds() const override { return Deadline; }
     void SetStatusPaneHint(const std::string& text) override { Hint = text; }
     void SetStartEnabled(bool on) override { StartEnabled = on; }
     void SetStopEnabled(bool on) override { StopEnabled = on; }
@@ -55,6 +57,8 @@ public:
     bool StopEnabled = true;
     int Progress = -1;
     int CommandStateUpdates = 0;
+    int AtOnce = 1;
+    int Deadline = 0;
 };
 
 class Runner : public ::testing::Test {
@@ -256,6 +260,55 @@ TEST_F(Runner, StoppedAndThenClosedTheRunnerTouchesTheWindowNoMore) {
     EXPECT_TRUE(WaitFor([] { return !TActionRunner::WorkersStillRunning(); }, 2000));
 }
 
+TEST_F(Runner, SeveralMachinesAtOnceEachShowTheirOwnOutcome) {
+    for (const char* name : {"PC1", "PC2", "PC3", "PC4", "PC5", "PC6"}) {
+        Joe(name).FileDelay(5);
+    }
+    lab.Machine("NOBODY").User("NORTHWIND\\joe", kJoe, false).LoggedOn("NORTHWIND\\joe");
+    lab.Write();
+    Queue({"PC1", "NOBODY", "PC2", "PC3", "PC4", "NOBODY", "PC5", "PC6"});
+    window.AtOnce = 4;
+    RunToTheEnd();
+    const std::pair<std::string, int> done{"Done", 2};
+    const std::pair<std::string, int> nobody{"Error: no user is logged on", 3};
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{done, nobody, done, done, done, nobody,
+                                                        done, done}),
+              Outcomes());
+    for (const char* name : {"PC1", "PC2", "PC3", "PC4", "PC5", "PC6"}) {
+        EXPECT_EQ("news", ReadTree(lab.Scratch() + "/Backups/" + name)["News.url"]) << name;
+    }
+    EXPECT_EQ(8u, runner->LastRunRecords().size());
+
+    // "Abort on Failure": after the first failure no further machine is handed out.
+    window.cbAbortOnFailure->setChecked(true);
+    window.Queue->Clear();
+    Queue({"NOBODY", "PC1", "PC2", "PC3", "PC4", "PC5", "PC6", "PC1"});
+    RunToTheEnd();
+    const std::vector<std::pair<std::string, int>> outcomes = Outcomes();
+    EXPECT_EQ(nobody, outcomes[0]);
+    for (std::size_t i = 4; i < outcomes.size(); ++i) {
+        EXPECT_EQ("", outcomes[i].first) << "machine " << i << " was handed out";
+        EXPECT_EQ(TRunOutcome::NotStarted, runner->LastRunRecords()[i].Outcome);
+    }
+}
+
+TEST_F(Runner, AMachineThatNeverAnswersIsGivenUpAtItsDeadline) {
+    Joe("PC1");
+    Joe("SILENT").MachineJson("answers", "false");
+    Joe("PC2");
+    lab.Write();
+    Queue({"PC1", "SILENT", "PC2"});
+    window.Deadline = 1;
+    RunToTheEnd();
+    const auto outcomes = Outcomes();
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{
+                  {"Done", 2}, {"Error: no answer within 1 seconds", 3}, {"Done", 2}}),
+              outcomes);
+    EXPECT_EQ(TRunOutcome::NoAnswer, runner->LastRunRecords()[1].Outcome);
+    testsupport::WaitFor([] { return false; }, 200); // any late message would have arrived by now
+    EXPECT_EQ(outcomes, Outcomes());
+}
+
 TEST(ActionErrorText, TheEnginesOwnCodesReadShortOthersAsTheSystemSays) {
     const std::pair<unsigned long, const char*> cases[] = {
         {1245, "Error: no user is logged on"},
@@ -264,6 +317,7 @@ TEST(ActionErrorText, TheEnginesOwnCodesReadShortOthersAsTheSystemSays) {
         {1008, "Error: the folder path holds an unknown token"},
         {123, "Error: invalid machine name"},
         {161, "Error: the Favorites folder is not on a local drive"},
+        {267, "Error: the Favorites folder points outside the user's own folders"},
         {5, "Error: Access is denied."},
     };
     for (const auto& [code, text] : cases) {

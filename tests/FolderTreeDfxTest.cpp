@@ -1,6 +1,7 @@
 #include "engine/FolderTreeDfx.h"
 
 #include "support/LabBuilder.h"
+#include "support/WinTree.h"
 
 #include "platform/LabTest.h"
 #include "platform/WinApi.h"
@@ -17,6 +18,8 @@
 
 using testsupport::LabBuilder;
 using testsupport::ReadTree;
+using testsupport::ReadWinTree;
+using testsupport::TWinTree;
 
 namespace {
 
@@ -124,7 +127,7 @@ TEST_F(FolderTree, DeletingTables) {
          kTwoFolders,
          true,
          false,
-         ERROR_PATH_NOT_FOUND,
+         ERROR_DIR_NOT_EMPTY,
          {{"A", "<folder>"},
           {"A/bad\\x.url", "X"},
           {"B", "<folder>"},
@@ -134,7 +137,7 @@ TEST_F(FolderTree, DeletingTables) {
          kTwoFolders,
          false,
          false,
-         ERROR_PATH_NOT_FOUND,
+         ERROR_DIR_NOT_EMPTY,
          {{"A", "<folder>"}, {"A/bad\\x.url", "X"}}},
         {"a read-only share, abort",
          kTwoFolders,
@@ -163,7 +166,8 @@ TEST_F(FolderTree, DeletingTables) {
                                       outside + "/" + link.target);
         }
         if (c.left.count("A/bad\\x.url") > 0) {
-            // No Windows path reaches a name holding a backslash: deleting it always fails.
+            // A name holding a backslash is not listed (no Windows path reaches it), so its
+            // folder never empties.
             lab.Machine(machine).RawFile("C:\\Tree\\A", "bad\\x.url", "X");
         }
         lab.Machine(machine).Share(c.share);
@@ -180,21 +184,27 @@ TEST_F(FolderTree, DeletingTables) {
     EXPECT_EQ((Tree{{"precious.url", "keep"}}), ReadTree(outside));
 }
 
-TEST_F(FolderTree, CopyingResetsAttributesAndSkipsWhatItMayNotTake) {
+TEST_F(FolderTree, CopyingOnlyReadsItsSourceAndCarriesItsMarks) {
     std::string outside = lab.Scratch() + "/outside";
     testsupport::WriteFile(outside + "/elsewhere.url", "not ours");
     std::vector<Entry> tree = kNested;
     tree.push_back({"README", "no dot"});
     tree.push_back({" ", "one space"});
+    tree.push_back({"Marked", kFolder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN});
+    tree.push_back({"Marked\\in.url", "I", FILE_ATTRIBUTE_ARCHIVE});
     Build("PC1", tree);
     lab.Machine("PC1")
         .Link("C:\\Tree\\Jump", outside)
         .Link("C:\\Tree\\link.url", outside + "/elsewhere.url")
-        .Link("C:\\Tree\\dangling.url", outside + "/gone.url");
+        .Link("C:\\Tree\\dangling.url", outside + "/gone.url")
+        .Share("read"); // a copy needs no right to change its source
     lab.Write();
+    const TWinTree source = ReadWinTree("\\\\PC1\\C$\\Tree");
     ASSERT_TRUE(
         DfxCopyFolderTree("\\\\PC1\\C$\\Tree\\", "*.*", Dest() + "/Backup\\PC1", true, true));
     EXPECT_EQ((Tree{{"Empty", "<folder>"},
+                    {"Marked", "<folder>"},
+                    {"Marked/in.url", "I"},
                     {"Sub", "<folder>"},
                     {"Sub/Deeper", "<folder>"},
                     {"Sub/Deeper/c.url", "C"},
@@ -204,59 +214,51 @@ TEST_F(FolderTree, CopyingResetsAttributesAndSkipsWhatItMayNotTake) {
                     {"ro.url", "R"}}),
               ReadTree(Dest() + "/Backup/PC1"));
     EXPECT_EQ((Tree{{"elsewhere.url", "not ours"}}), ReadTree(outside));
-    // The source lost its read-only and hidden marks on the way; so has the copy.
-    for (const char* name : {"ro.url", "hidden.url"}) {
-        EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL),
-                  GetFileAttributesA((std::string("\\\\PC1\\C$\\Tree\\") + name).c_str()));
-        EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL),
-                  GetFileAttributesA((Dest() + "/Backup/PC1/" + name).c_str()));
+    EXPECT_EQ(source, ReadWinTree("\\\\PC1\\C$\\Tree"));
+    // Every file and folder copied has the marks (and a file the time) of its source.
+    for (const auto& [name, entry] : ReadWinTree(Dest() + "/Backup/PC1")) {
+        EXPECT_EQ(source.at(name), entry) << name;
     }
 }
 
 TEST_F(FolderTree, CopyingFailures) {
-    std::vector<Entry> readOnly = kNested;
-    readOnly.push_back({"Zed", kFolder});
-    Build("RO", readOnly);
-    lab.Machine("RO").Share("read");
-    Build("PC1", {{"A", kFolder},
-                  {"A\\a.url", "new a"},
-                  {"A\\b.url", "new b"},
-                  {"B", kFolder},
-                  {"B\\c.url", "new c"},
-                  {"top.url", "new top"}});
+    const std::vector<Entry> kTree = {{"A", kFolder},        {"A\\a.url", "new a"},
+                                      {"A\\b.url", "new b"}, {"B", kFolder},
+                                      {"B\\c.url", "new c"}, {"top.url", "new top"}};
+    Build("PC1", kTree);
+    Build("DENIED", kTree);
+    // A folder whose path, on the share, is longer than Windows' ANSI calls take.
+    const std::string kLong = "C:\\Tree\\B\\" + std::string(200, 'x') + "\\" + std::string(60, 'y');
+    Build("LONG", kTree);
+    lab.Machine("LONG").File(kLong + "\\far.url", "far");
     lab.Write();
-    // What copying from RO leaves beside the two files already at the destination.
-    const Tree readOnlyAborted = {{"A", "<folder>"},      {"A/a.url", "old a"},
-                                  {"A/only.url", "mine"}, {"Empty", "<folder>"},
-                                  {"Sub", "<folder>"},    {"Sub/Deeper", "<folder>"}};
-    Tree readOnlyAll = readOnlyAborted;
-    readOnlyAll["Zed"] = "<folder>";
+    lab::test::DenyListing(lab.Machine("DENIED").HostPath("C:\\Tree\\B"));
+    const Tree kAllNew = {{"A", "<folder>"},      {"A/a.url", "new a"}, {"A/b.url", "new b"},
+                          {"A/only.url", "mine"}, {"B", "<folder>"},    {"B/c.url", "new c"},
+                          {"top.url", "new top"}};
+    Tree withoutB = kAllNew;
+    withoutB.erase("B/c.url");
+    Tree aborted = withoutB;
+    aborted.erase("top.url");
     struct Case {
         const char* name;
         const char* machine;
         bool abort;
         bool replace;
+        DWORD markOld; // the marks of the file already at the destination (A/a.url)
         bool result;
         DWORD error; // the last error after a false result
         Tree after;
     } cases[] = {
-        {"replacing overwrites; files only at the destination stay",
-         "PC1",
-         true,
-         true,
-         true,
-         0,
-         {{"A", "<folder>"},
-          {"A/a.url", "new a"},
-          {"A/b.url", "new b"},
-          {"A/only.url", "mine"},
-          {"B", "<folder>"},
-          {"B/c.url", "new c"},
-          {"top.url", "new top"}}},
+        {"replacing overwrites; files only at the destination stay", "PC1", true, true, 0, true, 0,
+         kAllNew},
+        {"a read-only, hidden file in the way loses its marks and is replaced", "PC1", true, true,
+         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, true, 0, kAllNew},
         {"not replacing, no abort: the existing file fails, the rest is copied",
          "PC1",
          false,
          false,
+         FILE_ATTRIBUTE_READONLY,
          false,
          ERROR_FILE_EXISTS,
          {{"A", "<folder>"},
@@ -270,15 +272,21 @@ TEST_F(FolderTree, CopyingFailures) {
          "PC1",
          true,
          false,
+         0,
          false,
          ERROR_FILE_EXISTS,
          {{"A", "<folder>"}, {"A/a.url", "old a"}, {"A/only.url", "mine"}}},
-        // Resetting a source file's attributes needs write access: on a read-only
-        // share every file fails.
-        {"a read-only share, no abort: every folder is made, no file copied", "RO", false, true,
-         false, ERROR_ACCESS_DENIED, readOnlyAll},
-        {"a read-only share, abort: nothing after the first file", "RO", true, true, false,
-         ERROR_ACCESS_DENIED, readOnlyAborted},
+        {"a folder that cannot be listed fails; the rest is copied", "DENIED", false, true, 0,
+         false, ERROR_ACCESS_DENIED, withoutB},
+        {"a folder that cannot be listed, abort: nothing after it", "DENIED", true, true, 0, false,
+         ERROR_ACCESS_DENIED, aborted},
+        {"a folder out of reach of Windows' calls fails; the rest is copied", "LONG", false, true,
+         0, false, ERROR_FILENAME_EXCED_RANGE,
+         [&] {
+             Tree t = kAllNew;
+             t["B/" + std::string(200, 'x')] = "<folder>";
+             return t;
+         }()},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -286,6 +294,9 @@ TEST_F(FolderTree, CopyingFailures) {
         std::string dest = Dest() + "/case" + std::to_string(++n);
         testsupport::WriteFile(dest + "/A/a.url", "old a");
         testsupport::WriteFile(dest + "/A/only.url", "mine");
+        if (c.markOld != 0) {
+            ASSERT_TRUE(SetFileAttributesA((dest + "/A/a.url").c_str(), c.markOld));
+        }
         SetLastError(0);
         EXPECT_EQ(c.result, DfxCopyFolderTree("\\\\" + std::string(c.machine) + "\\C$\\Tree", "*.*",
                                               dest, c.abort, c.replace));
@@ -293,6 +304,11 @@ TEST_F(FolderTree, CopyingFailures) {
             EXPECT_EQ(c.error, GetLastError());
         }
         EXPECT_EQ(c.after, ReadTree(dest));
+        if (c.result && c.markOld != 0) {
+            EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL),
+                      GetFileAttributesA((dest + "/A/a.url").c_str()))
+                << "the copy has the marks of its source";
+        }
     }
 }
 
@@ -387,11 +403,11 @@ TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
 
     TDfxStopRequest stop;
     stop.Request();
-    EXPECT_FALSE(DfxDeleteFolderTree("\\\\PC1\\C$\\Tree", "*.*", true, &stop));
+    EXPECT_FALSE(DfxDeleteFolderTree("\\\\PC1\\C$\\Tree", "*.*", true, {&stop}));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     EXPECT_EQ(before, Source("PC1"));
     // Seen before anything: not even the destination is made.
-    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, &stop));
+    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, {&stop}));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     EXPECT_FALSE(testsupport::Exists(Dest()));
 
@@ -402,7 +418,7 @@ TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
         }
         stop.Request();
     });
-    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, &stop));
+    EXPECT_FALSE(DfxCopyFolderTree("\\\\PC1\\C$\\Tree", "*.*", Dest(), true, true, {&stop}));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
     stopper.join();
     std::size_t copied = ReadTree(Dest()).size();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +198,89 @@ TEST_F(LabFiles, LinksAreReparsePointsAndRemovingOneKeepsItsTarget) {
     EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT), a);
     EXPECT_TRUE(RemoveDirectoryA("\\\\PC1\\C$\\Docs\\Joe\\Jump"));
     EXPECT_EQ("keep", ReadFile(target + "/precious.txt"));
+}
+
+// The lab plays other people's machines with this computer's files: nothing
+// reached through a machine's drive may lie outside that machine's folder.
+TEST_F(LabFiles, AMachineKeepsToItsOwnFolder) {
+    std::string outside = lab.Scratch() + "/outside";
+    testsupport::WriteFile(outside + "/Favorites/precious.url", "keep");
+    lab.Machine("PC1")
+        .Link("C:\\Documents and Settings", outside) // a folder above the files is a link out
+        .Link("C:\\Docs\\Joe\\out.url", outside + "/Favorites/precious.url")
+        .Link("C:\\Docs\\Joe\\gone.url", outside + "/nothing.url")
+        .Link("C:\\Docs\\Joe\\Inside", lab.Machine("PC1").HostPath("C:\\Docs\\Joe\\Sub"))
+        .RawFile("C:\\Docs\\Joe", "..\\..\\WINDOWS", "sneaky")
+        .RawFile("C:\\Docs\\Joe", "what?.url", "odd");
+    lab.Write();
+    const auto before = testsupport::ReadTree(outside);
+    const std::string out = "\\\\PC1\\C$\\Documents and Settings\\Favorites";
+    const std::string joe = "\\\\PC1\\C$\\Docs\\Joe\\";
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+    } cases[] = {
+        {"listing",
+         [&] {
+             WIN32_FIND_DATAA fd;
+             return FindFirstFileA((out + "\\*.*").c_str(), &fd) != INVALID_HANDLE_VALUE;
+         }},
+        {"attributes",
+         [&] {
+             return GetFileAttributesA((out + "\\precious.url").c_str()) != INVALID_FILE_ATTRIBUTES;
+         }},
+        {"deleting", [&] { return DeleteFileA((out + "\\precious.url").c_str()) != FALSE; }},
+        {"making a folder",
+         [&] { return CreateDirectoryA((out + "\\New").c_str(), nullptr) != FALSE; }},
+        {"copying out",
+         [&] {
+             return CopyFileA((out + "\\precious.url").c_str(), (joe + "stolen.url").c_str(),
+                              FALSE) != FALSE;
+         }},
+        {"copying in",
+         [&] {
+             return CopyFileA((joe + "Readme.txt").c_str(), (out + "\\planted.url").c_str(),
+                              FALSE) != FALSE;
+         }},
+        {"reading through a file link",
+         [&] {
+             return CopyFileA((joe + "out.url").c_str(), (joe + "x.url").c_str(), FALSE) != FALSE;
+         }},
+        {"writing through a file link",
+         [&] {
+             return CopyFileA((joe + "Readme.txt").c_str(), (joe + "out.url").c_str(), FALSE) !=
+                    FALSE;
+         }},
+        {"writing through a dangling link",
+         [&] {
+             return CopyFileA((joe + "Readme.txt").c_str(), (joe + "gone.url").c_str(), FALSE) !=
+                    FALSE;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    }
+    EXPECT_EQ(before, testsupport::ReadTree(outside));
+    EXPECT_FALSE(Exists(outside + "/nothing.url"));
+
+    // A link within the machine is followed; names Windows cannot hold are not listed.
+    EXPECT_TRUE(CopyFileA("\\\\PC1\\C$\\Docs\\Joe\\Readme.txt",
+                          "\\\\PC1\\C$\\Docs\\Joe\\Inside\\copy.txt", FALSE));
+    EXPECT_EQ("hello", ReadFile(lab.Machine("PC1").HostPath("C:\\Docs\\Joe\\Sub\\copy.txt")));
+    EXPECT_EQ((std::vector<std::string>{".", "..", "gone.url", "Hidden.url", "Inside", "out.url",
+                                        "Readme.txt", "ReadOnly.url", "Sub"}),
+              List("\\\\PC1\\C$\\Docs\\Joe\\*.*"));
+    EXPECT_NE(std::string::npos, lab::test::LastComplaint().find("a name Windows cannot hold"));
+
+    // A drive's root folder stays, and a path longer than Windows takes reaches nothing.
+    EXPECT_FALSE(RemoveDirectoryA("\\\\PC1\\C$\\"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_TRUE(Exists(lab.Machine("PC1").HostPath("C:\\")));
+    const std::string tooLong = "\\\\PC1\\C$\\Docs\\" + std::string(MAX_PATH, 'x');
+    EXPECT_FALSE(CreateDirectoryA(tooLong.c_str(), nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), GetLastError());
 }
 
 TEST_F(LabFiles, SearchesListLikeNtfs) {

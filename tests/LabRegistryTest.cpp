@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -381,4 +382,45 @@ TEST_F(LabRegistry, ResetsWhileOtherThreadsReadTheLab) {
         t.join();
     }
     EXPECT_EQ(0, failures.load());
+}
+
+// A machine that answers slowly, and one that never answers: its callers wait
+// until their call is cancelled, as on a machine that is switched off.
+TEST_F(LabRegistry, SlowAndSilentMachinesKeepTheirCallersWaiting) {
+    lab.Machine("SLOW").MachineJson("answerDelayMs", "30").File("C:\\a.txt", "a");
+    lab.Machine("SILENT").MachineJson("answers", "false").File("C:\\a.txt", "a");
+    lab.Write();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("\\\\SLOW\\C$\\a.txt"));
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, Connect("\\\\SLOW", HKEY_LOCAL_MACHINE, key));
+    RegCloseKey(key);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(60));
+
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call == 0 ? "registry" : "share");
+        std::atomic<DWORD> id{0};
+        std::atomic<long> result{-1};
+        std::thread caller([&] {
+            id = GetCurrentThreadId();
+            HKEY k = nullptr;
+            result = call == 0 ? Connect("\\\\SILENT", HKEY_LOCAL_MACHINE, k)
+                     : GetFileAttributesA("\\\\SILENT\\C$\\a.txt") == INVALID_FILE_ATTRIBUTES
+                         ? static_cast<long>(GetLastError())
+                         : 0;
+        });
+        while (id == 0) {
+            std::this_thread::yield();
+        }
+        HANDLE thread = OpenThread(THREAD_TERMINATE, FALSE, id);
+        ASSERT_NE(nullptr, thread);
+        // Cancelled only once it waits: until then there is nothing to cancel.
+        while (!CancelSynchronousIo(thread)) {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND), GetLastError());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        caller.join();
+        CloseHandle(thread);
+        EXPECT_EQ(ERROR_OPERATION_ABORTED, result.load());
+    }
 }

@@ -121,5 +121,8 @@ TEST(ClipboardForm, LinesBothWays) {
     // An unquoted field ends at a blank.
     EXPECT_EQ((std::vector<std::string>{"a", "b", "", "c d"}), DfxSplitCommaText(" a b,,\"c d\""));
     EXPECT_EQ((std::vector<std::string>{"a", ""}), DfxSplitCommaText("a,"));
+    // One empty field is written quoted, or it would read back as none.
+    EXPECT_EQ("\"\"", DfxCommaText({""}));
+    EXPECT_EQ((std::vector<std::string>{""}), DfxSplitCommaText("\"\""));
     EXPECT_EQ((std::vector<std::string>{"x", "y", "z"}), DfxSplitLines("x\r\ny\nz\r\n"));
 }

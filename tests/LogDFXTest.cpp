@@ -4,13 +4,16 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
+#include "platform/LabTest.h"
 #include "platform/WinApi.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -32,6 +35,10 @@ std::vector<std::string> Lines(const std::string& text) {
     EXPECT_EQ(start, text.size()) << "a line without CR LF at the end";
     return lines;
 }
+
+constexpr int kLogThreads = 8;
+constexpr int kLogLines = 40;
+constexpr const char* kLogTail = "of a line long enough to be torn if writes mixed";
 
 // Points the program's log at a file of the test's own for the test's length.
 class LogFile : public ::testing::Test {
@@ -171,49 +178,78 @@ TEST_F(LogFile, ThreadsWritingTheirFirstLinesAtOnceOpenTheFileOnce) {
     }
 }
 
-TEST_F(LogFile, ThreadsAndProcessesAppendWholeLines) {
-    constexpr int kThreads = 8;
-    constexpr int kLines = 50;
-    DfxLog.WriteLine(
-        "start"); // this process's first write empties the file; the child's comes later
-    pid_t child =
-        testsupport::SpawnTest("LogChild.DISABLED_AppendsLines", {{"QUILLMARK_TEST_LOG", path_}});
+// Four copies of the program, started one after the other, each with eight
+// threads: each copy's first write empties the file while the others write. No
+// line may be torn, none may be lost once written after the last emptying, and
+// the file never holds a hole of NUL bytes.
+TEST_F(LogFile, CopiesOfTheProgramAppendWholeLinesWhileOthersEmptyTheFile) {
+    constexpr int kCopies = 4;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        children.push_back(
+            testsupport::SpawnTest("LogChild.DISABLED_AppendsLines",
+                                   {{"QUILLMARK_TEST_LOG", path_},
+                                    {"QUILLMARK_TEST_COPY", std::to_string(copy)},
+                                    {"QUILLMARK_TEST_DELAY_MS", std::to_string(copy * 15)}}));
+    }
+    for (pid_t child : children) {
+        ASSERT_TRUE(testsupport::ChildPassed(child));
+    }
+    const std::string text = ReadFile(path_);
+    EXPECT_EQ(std::string::npos, text.find('\0')) << "a hole in the file";
+    // Each thread's lines arrive in order; an emptying takes the ones before it,
+    // so what is left of each thread is its last lines, without a gap.
+    std::map<std::string, std::vector<int>> byThread;
+    for (const std::string& line : Lines(text)) {
+        int copy = -1;
+        int thread = -1;
+        int number = -1;
+        char tail[64] = {};
+        ASSERT_EQ(4, std::sscanf(line.c_str(), "copy %d thread %d line %d %63[a-z ]", &copy,
+                                 &thread, &number, tail))
+            << "a torn line: " << line;
+        EXPECT_STREQ(kLogTail, tail) << line;
+        byThread[std::to_string(copy) + "/" + std::to_string(thread)].push_back(number);
+    }
+    for (const auto& [thread, numbers] : byThread) {
+        SCOPED_TRACE(thread);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_EQ(kLogLines - static_cast<int>(numbers.size() - i), numbers[i]);
+        }
+    }
+    // Whichever copy emptied the file last did so before any line of its own.
+    int whole = 0;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        int lines = 0;
+        for (int t = 0; t < kLogThreads; ++t) {
+            lines +=
+                static_cast<int>(byThread[std::to_string(copy) + "/" + std::to_string(t)].size());
+        }
+        whole += lines == kLogThreads * kLogLines ? 1 : 0;
+    }
+    EXPECT_GE(whole, 1);
+}
+
+// One copy of the test above.
+TEST(LogChild, DISABLED_AppendsLines) {
+    const char* path = std::getenv("QUILLMARK_TEST_LOG");
+    ASSERT_NE(nullptr, path);
+    const int copy = std::atoi(std::getenv("QUILLMARK_TEST_COPY"));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::atoi(std::getenv("QUILLMARK_TEST_DELAY_MS"))));
+    DfxLog.SetFileName(path);
+    lab::test::DelayFileWrites(1); // a wide gap between each seek to the end and its write
+    DfxLog.SetLockWaitMs(60000);   // 32 writers take turns; none must give up
+    SetLastError(0);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kLines; ++i) {
-                DfxLogErrorFmt("thread %d line %d of a line long enough to be torn if writes mixed",
-                               t, i);
+    for (int t = 0; t < kLogThreads; ++t) {
+        threads.emplace_back([copy, t] {
+            for (int i = 0; i < kLogLines; ++i) {
+                DfxLogErrorFmt("copy %d thread %d line %d %s", copy, t, i, kLogTail);
             }
         });
     }
     for (auto& t : threads) {
         t.join();
-    }
-    ASSERT_TRUE(testsupport::ChildPassed(child));
-    std::set<std::string> seen;
-    for (const std::string& line : Lines(ReadFile(path_))) {
-        EXPECT_TRUE(line == "start" ||
-                    line.find(" of a line long enough to be torn if writes mixed") !=
-                        std::string::npos)
-            << line;
-        seen.insert(line);
-    }
-    // The child emptied the file at its first write; every line written after that is whole.
-    int fromChild = 0;
-    for (const std::string& line : seen) {
-        fromChild += line.rfind("child ", 0) == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(kLines, fromChild);
-}
-
-// The other process of the test above.
-TEST(LogChild, DISABLED_AppendsLines) {
-    const char* path = std::getenv("QUILLMARK_TEST_LOG");
-    ASSERT_NE(nullptr, path);
-    DfxLog.SetFileName(path);
-    SetLastError(0);
-    for (int i = 0; i < 50; ++i) {
-        DfxLogErrorFmt("child line %d of a line long enough to be torn if writes mixed", i);
     }
 }

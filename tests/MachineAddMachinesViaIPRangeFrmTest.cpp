@@ -7,6 +7,7 @@
 #include "discovery/TreeViewDfx.h"
 #include "engine/RegIniFileDfx.h"
 #include "engine/RegistryDfx.h"
+#include "engine/SettingsNamesDfx.h"
 #include "platform/LabTest.h"
 #include "support/LabBuilder.h"
 #include "support/LogCapture.h"
@@ -260,7 +261,7 @@ TEST_F(IPRange, AStopKeepsTheRowsFoundAndNoLookUpStartsOrRowArrivesAfterIt) {
     }
     slow.NetworkJson("lookupDelayMs", "20");
     slow.Write();
-    TRegIniFile(DFX_PROGRAM_KEY).WriteInteger(DFX_SETTINGS_SECTION, "LookupsInFlight", 4);
+    TRegIniFile(DFX_PROGRAM_KEY).WriteInteger(DFX_SETTINGS_SECTION, DFX_LOOKUPS_IN_FLIGHT, 4);
     TMachineAddMachinesViaIPRangeForm form;
     form.InitFromTree(&tree, Node("CORP", 1));
     form.show();
@@ -333,11 +334,11 @@ TEST_F(IPRange, LookUpsAtOnceComeFromTheSettings) {
         SCOPED_TRACE(c.stored == nullptr ? "none" : c.stored);
         TDfxRegistry reg;
         ASSERT_TRUE(reg.OpenKey("\\Software\\Tarvel Quillmark 1.0\\Settings", true));
-        reg.DeleteValue("LookupsInFlight");
+        reg.DeleteValue(DFX_LOOKUPS_IN_FLIGHT);
         if (c.stored != nullptr && std::string(c.stored) == "dword") {
-            reg.WriteInteger("LookupsInFlight", 64);
+            reg.WriteInteger(DFX_LOOKUPS_IN_FLIGHT, 64);
         } else if (c.stored != nullptr) {
-            reg.WriteString("LookupsInFlight", c.stored);
+            reg.WriteString(DFX_LOOKUPS_IN_FLIGHT, c.stored);
         }
         EXPECT_EQ(c.inFlight, DfxReadLookupsInFlight());
     }

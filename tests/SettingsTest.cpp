@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -74,6 +75,29 @@ TEST_F(Settings, AbortOnFailureReadsAsAnInteger) {
         TFrmSettings dialog;
         EXPECT_EQ(c.checked, dialog.cbAbortOnFailure->isChecked()) << c.stored;
     }
+}
+
+TEST_F(Settings, RunsAtScaleAreStoredAsTextAndReadWithinTheirRange) {
+    struct Case {
+        const char* atOnce;
+        const char* giveUp;
+        int atOnceShown;
+        int giveUpShown;
+    } cases[] = {{"8", "30", 8, 30}, {"500", "-4", 64, 0}, {"abc", "", 1, 0}};
+    for (const Case& c : cases) {
+        StoreText("MachinesAtOnce", c.atOnce);
+        StoreText("GiveUpAfterSeconds", c.giveUp);
+        TFrmSettings dialog;
+        EXPECT_EQ(c.atOnceShown, dialog.seMachinesAtOnce->value()) << c.atOnce;
+        EXPECT_EQ(c.giveUpShown, dialog.seGiveUpAfter->value()) << c.giveUp;
+    }
+    TFrmSettings dialog;
+    dialog.show();
+    dialog.seMachinesAtOnce->setValue(16);
+    dialog.seGiveUpAfter->setValue(120);
+    dialog.btnOk->click();
+    EXPECT_NE(std::string::npos, CurrentUserFile().find("\"MachinesAtOnce\"=\"16\""));
+    EXPECT_NE(std::string::npos, CurrentUserFile().find("\"GiveUpAfterSeconds\"=\"120\""));
 }
 
 TEST_F(Settings, AValueOfTheWrongTypeGivesTheReadError) {

@@ -4,6 +4,7 @@
 #include "LabHandles.h"
 #include "LabMemo.h"
 #include "LabPaths.h"
+#include "LabState.h"
 #include "LabText.h"
 
 #include <dirent.h>
@@ -300,6 +301,10 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
         SetLastError(rc);
         return INVALID_HANDLE_VALUE;
     }
+    if (dir.linkLeaves || IsListingDenied(dir.path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     Delay(dir);
     auto search = std::make_unique<FindSearch>();
     bool wildcard = pattern.find_first_of("*?") != std::string::npos;
@@ -329,6 +334,12 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
             std::string name = e->d_name;
             bool dots = name == "." || name == "..";
             if ((dots && dir.isRoot) || name.size() >= MAX_PATH || !WildcardMatch(pattern, name)) {
+                continue;
+            }
+            if (!IsWindowsName(name)) {
+                // Joined to its folder's path, such a name would read as a path of its own.
+                Complain(dir.path + "/" + name + ": a name Windows cannot hold; it is not listed",
+                         0);
                 continue;
             }
             struct stat st {};
@@ -435,6 +446,9 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
     if (DWORD rc = TranslatePath(lpNewFileName, Access::Write, dst)) {
         return Fail(rc);
     }
+    if (src.linkLeaves || dst.linkLeaves) {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
     Delay(src);
     Delay(dst);
     int from = OpenIn(src.path, O_RDONLY | O_CLOEXEC);
@@ -536,6 +550,9 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
     if (DWORD rc = Existing(lpPathName, Access::Write, p)) {
         return Fail(rc);
     }
+    if (p.inLab && p.isRoot) {
+        return Fail(ERROR_ACCESS_DENIED); // a drive's root folder is not removed
+    }
     const struct stat& st = p.st;
     if (S_ISLNK(st.st_mode)) {
         // Removing a junction removes the link, never what it points to.
@@ -595,6 +612,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
     if ((dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH) != 0) {
         flags |= O_DSYNC;
     }
+    if (p.linkLeaves) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     bool existed = p.exists;
     const struct stat& st = p.st;
     if (existed && (S_ISDIR(st.st_mode) || (writing && (st.st_mode & S_IWUSR) == 0))) {
@@ -636,6 +657,9 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         return Fail(ERROR_INVALID_HANDLE);
     }
     NoteChange();
+    if (int delay = FileWriteDelayMs(); delay > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    }
     DWORD done = 0;
     const char* bytes = static_cast<const char*>(lpBuffer);
     while (done < nNumberOfBytesToWrite) {

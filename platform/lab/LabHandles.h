@@ -9,7 +9,7 @@ namespace lab {
 
 class LabObject {
 public:
-    enum class Kind { File, Mutex, Find, Enum };
+    enum class Kind { File, Mutex, Find, Enum, Thread };
     explicit LabObject(Kind kind) : kind_(kind) {}
     virtual ~LabObject() = default;
     LabObject(const LabObject&) = delete;

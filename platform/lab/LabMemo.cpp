@@ -53,6 +53,7 @@ struct SeenFolder {
     Seen seen;
     std::string folder;
     int fd = -1;
+    std::string location; // where the handle really leads; "" until asked
 
     void Close() {
         if (fd >= 0) {
@@ -60,6 +61,7 @@ struct SeenFolder {
         }
         fd = -1;
         folder.clear();
+        location.clear();
         seen = Seen{};
     }
 };
@@ -119,12 +121,14 @@ void NoteChange() {
     }
 }
 
-int FolderHandle(std::string_view folder) {
+namespace {
+
+SeenFolder* FolderSlot(std::string_view folder) {
     SeenFolder* oldest = &tFolders.slots[0];
     for (SeenFolder& slot : tFolders.slots) {
         if (slot.fd >= 0 && slot.folder == folder) {
             if (slot.seen.Current()) {
-                return slot.fd;
+                return &slot;
             }
             oldest = &slot; // opened again in its own place
             break;
@@ -138,11 +142,38 @@ int FolderHandle(std::string_view folder) {
     int fd = open(oldest->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         oldest->folder.clear();
-        return -1;
+        return nullptr;
     }
     oldest->fd = fd;
     oldest->seen.Mark();
-    return fd;
+    return oldest;
+}
+
+} // namespace
+
+int FolderHandle(std::string_view folder) {
+    SeenFolder* slot = FolderSlot(folder);
+    return slot != nullptr ? slot->fd : -1;
+}
+
+bool FolderLiesIn(std::string_view folder, std::string_view base, bool& opened) {
+    SeenFolder* slot = FolderSlot(folder);
+    opened = slot != nullptr;
+    if (slot == nullptr) {
+        return false;
+    }
+    if (slot->location.empty()) {
+        char buf[4096];
+        std::string link = "/proc/self/fd/" + std::to_string(slot->fd);
+        ssize_t n = readlink(link.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) {
+            return false;
+        }
+        slot->location.assign(buf, static_cast<std::size_t>(n));
+    }
+    const std::string& at = slot->location;
+    return at.size() >= base.size() && at.compare(0, base.size(), base) == 0 &&
+           (at.size() == base.size() || at[base.size()] == '/');
 }
 
 bool RecallStat(const std::string& path, struct stat& st) {

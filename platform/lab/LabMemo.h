@@ -32,6 +32,12 @@ void RememberStat(const std::string& path, const struct stat& st);
 // cannot be opened. The handle stays the memo's.
 int FolderHandle(std::string_view folder);
 
+// Whether `folder` lies in `base` (a path without links) or is `base`, every
+// link on the way followed; asked through the handle FolderHandle keeps, so a
+// walk pays for it once per folder. False too when the folder cannot be opened:
+// `opened` tells which.
+bool FolderLiesIn(std::string_view folder, std::string_view base, bool& opened);
+
 // A search, by its folder (a host path) and pattern.
 bool RecallListing(const std::string& folder, const std::string& pattern,
                    std::vector<WIN32_FIND_DATAA>& entries);

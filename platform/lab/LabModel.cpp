@@ -176,6 +176,8 @@ SID_NAME_USE AccountType(const Schema& schema, const JsonValue& at, const std::s
     schema.Fail(at, "unknown account type \"" + text + "\" (types: " + list + ")");
 }
 
+} // namespace
+
 std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::string& file) {
     JsonValue root = ParseJson(bytes, file);
     Schema schema(file);
@@ -276,8 +278,9 @@ std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std:
     JsonValue root = ParseJson(bytes, file);
     Schema schema(file);
     schema.Expect(root, Kind::Object, "the description");
-    schema.Known(root, {"reachable", "remoteRegistry", "adminShare", "credentials", "domain",
-                        "fileDelayMs", "connectError", "extendedError"});
+    schema.Known(root,
+                 {"reachable", "remoteRegistry", "adminShare", "credentials", "domain",
+                  "fileDelayMs", "answerDelayMs", "answers", "connectError", "extendedError"});
     auto m = std::make_shared<MachineConfig>();
     m->reachable = schema.Bool(root, "reachable", true);
     m->remoteRegistry = schema.Bool(root, "remoteRegistry", true);
@@ -301,10 +304,14 @@ std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std:
     }
     m->domain = schema.Text(root, "domain", false);
     m->fileDelayMs = static_cast<DWORD>(schema.Int(root, "fileDelayMs", 0, 0, 60000));
+    m->answerDelayMs = static_cast<DWORD>(schema.Int(root, "answerDelayMs", 0, 0, 600000));
+    m->answers = schema.Bool(root, "answers", true);
     m->connectError = ErrorCode(schema, root, "connectError");
     m->extendedError = schema.Text(root, "extendedError", false);
     return m;
 }
+
+namespace {
 
 // A parsed file kept while its modification time and size stay the same.
 template <class T>
@@ -348,6 +355,17 @@ std::string HostName() {
         name.resize(MAX_COMPUTERNAME_LENGTH);
     }
     return name;
+}
+
+// The path with every link on the way followed; "" when it cannot be told.
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string canonical = resolved;
+    std::free(resolved);
+    return canonical;
 }
 
 // The folder of a machine, matched without regard to case; empty when none.
@@ -505,12 +523,7 @@ std::shared_ptr<const Network> LoadNetwork() {
 }
 
 bool IsMachineName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
-    });
+    return !name.empty() && name != "." && name != ".." && IsWindowsName(name);
 }
 
 std::shared_ptr<const MachineConfig> LoadMachine(std::string_view name) {
@@ -565,6 +578,14 @@ std::shared_ptr<const MachineConfig> CheckMachine(std::string_view name) {
     }
     machine->folder = folder;
     machine->name = folder.substr(folder.rfind('/') + 1);
+    machine->canonicalFolder = CanonicalPath(folder);
+    // A machine folder that is itself a link would put the machine's drives
+    // anywhere on this computer.
+    if (machine->canonicalFolder.empty() ||
+        machine->canonicalFolder !=
+            CanonicalPath(folder.substr(0, folder.rfind('/'))) + "/" + machine->name) {
+        throw LabError(folder + ": a machine's folder must be a folder of the lab, not a link");
+    }
     std::lock_guard lock(gModelMutex);
     gMachines[folder] = CacheEntry<MachineConfig>{mtime, size, machine};
     return machine;

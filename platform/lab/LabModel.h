@@ -60,6 +60,8 @@ enum class ShareAccess { None, Read, Full };
 struct MachineConfig {
     std::string name;   // as its folder is named
     std::string folder; // host path of machines/NAME
+    // Where that folder really is: no link from a drive may lead outside it.
+    std::string canonicalFolder;
     bool reachable = true;
     bool remoteRegistry = true;
     ShareAccess adminShare = ShareAccess::Full;
@@ -68,9 +70,16 @@ struct MachineConfig {
     std::string password;
     std::string domain; // the domain or workgroup it belongs to, when machine.json says
     DWORD fileDelayMs = 0;
+    DWORD answerDelayMs = 0;   // each call that reaches the machine waits this long
+    bool answers = true;       // false: such a call waits until it is cancelled
     DWORD connectError = 0;    // WNetAddConnection2A fails with this code
     std::string extendedError; // what WNetGetLastErrorA then tells
 };
+
+// The description files as they are parsed: throw LabError naming `file`, the
+// line and what is wrong.
+std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::string& file);
+std::shared_ptr<MachineConfig> ParseMachine(const std::string& bytes, const std::string& file);
 
 // The lab folder: $QUILLMARK_LAB, else "lab" beside the executable.
 std::string LabRoot();

@@ -1,5 +1,6 @@
 #include "LabPaths.h"
 
+#include "LabAnswer.h"
 #include "LabError.h"
 #include "LabMemo.h"
 #include "LabModel.h"
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace lab {
@@ -123,6 +125,38 @@ std::string ResolveInLab(const std::string& base, const std::vector<std::string_
     return path;
 }
 
+bool LiesIn(const std::string& path, const std::string& base) {
+    return path.size() >= base.size() && path.compare(0, base.size(), base) == 0 &&
+           (path.size() == base.size() || path[base.size()] == '/');
+}
+
+// Links on a lab drive lead only within their machine's folder. The folder that
+// holds the path (the deepest one there is) must lie in it; a link at the path
+// itself is marked when it leads elsewhere.
+DWORD KeepInMachine(const MachineConfig& machine, HostPath& out) {
+    std::string_view folder = out.path;
+    for (;;) {
+        const std::size_t slash = folder.find_last_of('/');
+        if (slash == std::string_view::npos || slash < machine.folder.size()) {
+            return ERROR_ACCESS_DENIED;
+        }
+        folder = folder.substr(0, slash);
+        bool opened = false;
+        if (FolderLiesIn(folder, machine.canonicalFolder, opened)) {
+            break;
+        }
+        if (opened) {
+            return ERROR_ACCESS_DENIED;
+        }
+    }
+    if (out.exists && S_ISLNK(out.st.st_mode)) {
+        char* target = realpath(out.path.c_str(), nullptr);
+        out.linkLeaves = target == nullptr || !LiesIn(target, machine.canonicalFolder);
+        std::free(target);
+    }
+    return 0;
+}
+
 DWORD DrivePath(const MachineConfig& machine, char letter,
                 const std::vector<std::string_view>& rest, HostPath& out, DWORD missingDrive) {
     std::string drive = machine.folder + "/" + static_cast<char>(letter & ~0x20);
@@ -136,7 +170,7 @@ DWORD DrivePath(const MachineConfig& machine, char letter,
             return missingDrive;
         }
     }
-    return 0;
+    return KeepInMachine(machine, out);
 }
 
 bool IsDriveLetter(char c) {
@@ -148,7 +182,12 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
     if (path.empty()) {
         return ERROR_PATH_NOT_FOUND;
     }
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    const bool onShare = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    const bool onDrive = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
+    if ((onShare || onDrive) && path.size() >= MAX_PATH) {
+        return ERROR_FILENAME_EXCED_RANGE;
+    }
+    if (onShare) {
         std::vector<std::string_view> parts = SplitComponents(path);
         if (parts.size() < 2) {
             return ERROR_BAD_NETPATH;
@@ -159,6 +198,9 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
         }
         if (machine->needsCredentials && !HasConnection(machine->name)) {
             return ERROR_ACCESS_DENIED;
+        }
+        if (!WaitForAnswer(*machine)) {
+            return ERROR_OPERATION_ABORTED;
         }
         std::string_view share = parts[1];
         if (share.size() != 2 || !IsDriveLetter(share[0]) || share[1] != '$') {
@@ -172,7 +214,7 @@ DWORD Translate(std::string_view path, Access access, HostPath& out) {
         return DrivePath(*machine, share[0], {parts.begin() + 2, parts.end()}, out,
                          ERROR_BAD_NET_NAME);
     }
-    if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+    if (onDrive) {
         auto machine = LoadMachine(LocalComputerName());
         if (!machine) {
             return ERROR_PATH_NOT_FOUND;

@@ -20,9 +20,15 @@ struct HostPath {
     DWORD delayMs = 0;   // the machine's simulated slowness per file operation
     bool exists = false; // what lstat() said of the path while it was translated
     struct stat st {};
+    // The path is a link of a lab drive that leads out of its machine's folder (or
+    // nowhere): the link itself may be looked at and removed, never followed.
+    bool linkLeaves = false;
 };
 
 // 0 and the host path, or the Windows error code the path gives for that access.
+// A path of a lab drive longer than MAX_PATH - 1 characters gives
+// ERROR_FILENAME_EXCED_RANGE, as Windows' ANSI calls do; one that a link on the
+// way leads out of its machine's folder gives ERROR_ACCESS_DENIED.
 DWORD TranslatePath(const char* windowsPath, Access access, HostPath& out);
 
 // A handle of the folder of `hostPath` and the name in it, for the *at() calls;

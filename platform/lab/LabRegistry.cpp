@@ -4,6 +4,7 @@
 #include "LabRegistry.h"
 #include "../LabTest.h"
 #include "../WinApi.h"
+#include "LabAnswer.h"
 #include "LabError.h"
 #include "LabModel.h"
 #include "LabState.h"
@@ -392,6 +393,9 @@ LONG WINAPI RegConnectRegistryA(LPCSTR lpMachineName, HKEY hKey, PHKEY phkResult
         }
         if (machine->needsCredentials && !HasConnection(machine->name)) {
             return ERROR_ACCESS_DENIED;
+        }
+        if (!WaitForAnswer(*machine)) {
+            return ERROR_OPERATION_ABORTED;
         }
         Target t;
         t.hive = HiveFile(machine->folder + "/" + HiveFileName(hKey), RootName(hKey));

@@ -23,11 +23,13 @@ std::mutex gStateMutex;
 std::set<std::string, FoldedLess> gConnections;
 std::set<std::string, FoldedLess> gProtectedKeys;
 std::set<std::string, FoldedLess> gDeniedKeys;
+std::set<std::string> gDeniedListings; // host paths of folders
 std::set<std::string> gComplaintsPrinted;
 std::string gLastComplaint;
 std::string gLastSound;
 std::atomic<int> gRemoteConnects{0};
 std::atomic<int> gWinsockFault{0};
+std::atomic<int> gWriteDelayMs{0};
 
 struct ExtendedError {
     DWORD code = 0;
@@ -76,6 +78,15 @@ bool IsKeyOpenDenied(std::string_view fullPath) {
     return gDeniedKeys.count(std::string(fullPath)) > 0;
 }
 
+bool IsListingDenied(const std::string& hostFolder) {
+    std::lock_guard lock(gStateMutex);
+    return !gDeniedListings.empty() && gDeniedListings.count(hostFolder) > 0;
+}
+
+int FileWriteDelayMs() {
+    return gWriteDelayMs.load();
+}
+
 int WinsockStartupFault() {
     return gWinsockFault.load();
 }
@@ -102,10 +113,12 @@ void ResetState() {
     gConnections.clear();
     gProtectedKeys.clear();
     gDeniedKeys.clear();
+    gDeniedListings.clear();
     gComplaintsPrinted.clear();
     gLastComplaint.clear();
     gRemoteConnects = 0;
     gWinsockFault = 0;
+    gWriteDelayMs = 0;
 }
 
 namespace test {
@@ -122,6 +135,15 @@ void ProtectKey(const std::string& fullPath) {
 void DenyOpen(const std::string& fullPath) {
     std::lock_guard lock(gStateMutex);
     gDeniedKeys.insert(fullPath);
+}
+
+void DenyListing(const std::string& hostFolder) {
+    std::lock_guard lock(gStateMutex);
+    gDeniedListings.insert(hostFolder);
+}
+
+void DelayFileWrites(int milliseconds) {
+    gWriteDelayMs = milliseconds;
 }
 
 void FailWinsockStartup(int code) {

@@ -21,7 +21,9 @@ DWORD Complain(const std::string& message, DWORD code);
 void CountRemoteConnect();
 bool IsKeyProtected(std::string_view fullPath);
 bool IsKeyOpenDenied(std::string_view fullPath);
+bool IsListingDenied(const std::string& hostFolder);
 int WinsockStartupFault();
+int FileWriteDelayMs();
 
 // The extended error of the last failing WNet call on this thread.
 void SetExtendedError(DWORD code, std::string text, std::string provider);

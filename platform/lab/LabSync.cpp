@@ -178,7 +178,8 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (RemoveHandle(hObject, LabObject::Kind::File) ||
-        RemoveHandle(hObject, LabObject::Kind::Mutex)) {
+        RemoveHandle(hObject, LabObject::Kind::Mutex) ||
+        RemoveHandle(hObject, LabObject::Kind::Thread)) {
         return TRUE;
     }
     SetLastError(ERROR_INVALID_HANDLE);

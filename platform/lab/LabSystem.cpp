@@ -63,6 +63,8 @@ constexpr MessageText kMessages[] = {
     {288, "Attempt to release mutex not owned by caller."},
     {317, "The system cannot find message text for message number 0x%1 in the message file for "
           "%2."},
+    {995, "The I/O operation has been aborted because of either a thread exit or an "
+          "application request."},
     {1008, "An attempt was made to reference a token that does not exist."},
     {1009, "The configuration registry database is corrupt."},
     {1010, "The configuration registry key is invalid."},
@@ -73,6 +75,7 @@ constexpr MessageText kMessages[] = {
            "not read in, or write out, or flush, one of the files that contain the system's "
            "image of the registry."},
     {1018, "Illegal operation attempted on a registry key that has been marked for deletion."},
+    {1168, "Element not found."},
     {1200, "The specified device name is invalid."},
     {1203, "No network provider accepted the given network path."},
     {1204, "The specified network provider name is invalid."},

@@ -1,8 +1,15 @@
 #include "LabText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lab {
+
+bool IsWindowsName(std::string_view name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+    });
+}
 
 namespace {
 

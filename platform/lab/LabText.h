@@ -19,6 +19,11 @@ inline unsigned char FoldChar(unsigned char c) {
     return c;
 }
 
+// A name a Windows file or folder can have: no control character and none of
+// \ / : * ? " < > |. (Linux names may hold them; a "\" in one would read as a
+// path of its own once the name is joined to its folder's.)
+bool IsWindowsName(std::string_view name);
+
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // <0, 0 or >0 as `a` sorts before, with or after `b` in capitals, as NTFS orders names.
 int CompareNoCase(std::string_view a, std::string_view b);
