@@ -1,11 +1,13 @@
 // The data grid with 65,536 rows (a /16 where every address has a name):
 // loading the table into a shown grid, sorting by a column and grouping by a
-// column (goal: under 1 s each); the print preview open (goal: 3 s) and the
-// printout as a PDF file (goal: under 10 MB). Headless, on the offscreen platform.
+// column (goal: under 1 s each); the rows Save As hands to the writer; the print
+// preview open (goal: 3 s) and the printout as a PDF file (goal: under 10 MB).
+// Headless, on the offscreen platform.
 #include "BenchLab.h"
 
 #include "controls/DBGridDfx.h"
 #include "controls/GridPrintDfx.h"
+#include "support/GridExportDfx.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
@@ -112,6 +114,21 @@ void BM_GridGroup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GridGroup)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// What Save As takes from the grid before the writer (bench/ExportBench.cpp)
+// runs: the visible columns' captions and every row's texts in the grid's order.
+void BM_GridRowsForSaving(benchmark::State& state) {
+    auto grid = NewGrid(&Shared().Table);
+    grid->GroupBy(1, 0);
+    grid->SortBy(2, false);
+    for (auto _ : state) {
+        const TExportTable table{grid->VisibleCaptions(), grid->RowTexts()};
+        if (table.Rows.size() != kRows) {
+            throw std::runtime_error("rows missing");
+        }
+    }
+}
+BENCHMARK(BM_GridRowsForSaving)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 void BM_GridPrintPreview(benchmark::State& state) {
     auto grid = NewGrid(&Shared().Table);

@@ -71,6 +71,14 @@ std::string DfxFilterExtension(const std::string& patterns) {
     return first.substr(2);
 }
 
+std::string DfxChangeFileExt(const std::string& fileName, const std::string& ext) {
+    std::size_t lastPart = fileName.find_last_of("\\/");
+    lastPart = lastPart == std::string::npos ? 0 : lastPart + 1;
+    const std::size_t dot = fileName.rfind('.');
+    const bool hasExt = dot != std::string::npos && dot >= lastPart;
+    return (hasExt ? fileName.substr(0, dot) : fileName) + ext;
+}
+
 bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
                           std::string& fileName, int* chosenFilterIndex) {
     SeamState& seam = Seam();

@@ -33,6 +33,9 @@ bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
 QStringList DfxQtNameFilters(const std::string& filter);
 // `fileName` with "." and `ext` appended when its last part has no extension.
 std::string DfxWithDefaultExt(const std::string& fileName, const std::string& ext);
+// `fileName` with the extension of its last part replaced by `ext` (".html"), or
+// `ext` appended when it has none.
+std::string DfxChangeFileExt(const std::string& fileName, const std::string& ext);
 
 // The extension of a filter's first pattern: "html" for "*.html;*.htm"; "" for "*.*".
 std::string DfxFilterExtension(const std::string& patterns);

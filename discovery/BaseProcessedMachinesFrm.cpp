@@ -3,10 +3,12 @@
 #include "controls/CustomStatusPanelDfx.h"
 #include "controls/DBGridDfx.h"
 #include "controls/DialogsDFX.h"
+#include "controls/FileDialogDfx.h"
 #include "controls/GridPrintDfx.h"
 #include "controls/QtTextDfx.h"
 #include "controls/WaitCursorDfx.h"
 #include "support/ExceptionDfx.h"
+#include "support/GridExportDfx.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +27,18 @@
 namespace {
 
 std::atomic<int> gAliveWorkers{0};
+
+// The save dialog's file types, and what each of them writes.
+const char* const kSaveFilter = "Text Document|*.txt|HTML Document|*.html|XML "
+                                "Document|*.xml|Microsoft Excel Worksheet|*.xls";
+struct TSaveType {
+    const char* Extension;
+    TExportFormat Format;
+};
+constexpr TSaveType kSaveTypes[] = {{"txt", TExportFormat::Text},
+                                    {"html", TExportFormat::Html},
+                                    {"xml", TExportFormat::Xml},
+                                    {"xls", TExportFormat::Excel}};
 
 } // namespace
 
@@ -299,7 +313,38 @@ void TBaseProcessedMachinesForm::reject() {
     close();
 }
 
-void TBaseProcessedMachinesForm::mniSaveAsClick() {}
+void TBaseProcessedMachinesForm::mniSaveAsClick() {
+    TDfxFileDialogOptions options;
+    options.Kind = TDfxFileDialogKind::Save;
+    options.Filter = kSaveFilter;
+    options.DefaultExt = FSaveDefaultExt;
+    options.FilterIndex = FSaveFilterIndex;
+    options.OverwritePrompt = true;
+    std::string fileName;
+    int type = FSaveFilterIndex;
+    if (!DfxPromptForFileName(this, options, fileName, &type)) {
+        return;
+    }
+    if (type < 1 || type > static_cast<int>(std::size(kSaveTypes))) {
+        type = 1;
+    }
+    // The type chosen decides the extension, whatever the name typed.
+    const TSaveType& save = kSaveTypes[type - 1];
+    FSaveFilterIndex = type;
+    FSaveDefaultExt = save.Extension;
+    fileName = DfxChangeFileExt(fileName, "." + FSaveDefaultExt);
+    std::string error;
+    try {
+        TDfxWaitCursor wait;
+        const TExportTable table{dxDBGrid1->VisibleCaptions(), dxDBGrid1->RowTexts()};
+        if (DfxExportTable(table, save.Format, fileName, error)) {
+            return;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    DfxShowMessage(TMsgDlgType::mtError, error);
+}
 
 void TBaseProcessedMachinesForm::mniPrintClick() {
     QPrintDialog dialog(FPrinter.get(), this);

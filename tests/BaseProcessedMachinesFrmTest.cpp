@@ -3,9 +3,11 @@
 #include "controls/CustomStatusPanelDfx.h"
 #include "controls/DBGridDfx.h"
 #include "controls/DialogsDFX.h"
+#include "controls/FileDialogDfx.h"
 #include "support/DataSetDfx.h"
 #include "support/ModalDriver.h"
 #include "support/QtWait.h"
+#include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 using testsupport::WaitFor;
@@ -86,7 +89,10 @@ protected:
 
 class ProcessedMachines : public ::testing::Test {
 protected:
-    void SetUp() override { TDfxMessageSeam::Forget(); }
+    void SetUp() override {
+        TDfxMessageSeam::Forget();
+        TDfxFileDialogSeam::Forget();
+    }
     void TearDown() override {
         EXPECT_TRUE(WaitFor([] { return TBaseProcessThread::Alive() == 0; }));
         EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the hourglass went";
@@ -201,4 +207,52 @@ TEST_F(ProcessedMachines, PrintAsksThePrintDialogAndThePreviewShowsThePages) {
     form.mniPrintPreview->trigger();
     EXPECT_TRUE(preview->Ran());
     EXPECT_EQ(1, pages);
+}
+
+TEST_F(ProcessedMachines, SaveAsWritesTheChosenTypeWithItsExtensionInTheGridsOrder) {
+    testsupport::TempDir dir;
+    TTestForm form;
+    form.show();
+    form.dxDBGrid1->SortBy(0, true);
+    struct Case {
+        const char* typed;
+        int type;
+        const char* written;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {"rows.txt", 2, "rows.html", "<!DOCTYPE html>"}, // the type decides, not the name
+        {"rows", 0, "rows.html", "<!DOCTYPE html>"},     // the type of the last save
+        {"rows.html", 3, "rows.xml", "<?xml"},
+        {"rows.data", 4, "rows.xls", "\xD0\xCF\x11\xE0"}, // a compound file
+        {"rows", 1, "rows.txt", "\xEF\xBB\xBF\"Machine\"\r\n\"PC2\"\r\n\"PC1\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::filesystem::remove(dir / c.written);
+        TDfxFileDialogSeam::SetNextFileName(dir / c.typed, c.type);
+        form.mniSaveAs->trigger();
+        EXPECT_EQ("Text Document|*.txt|HTML Document|*.html|XML Document|*.xml|Microsoft Excel "
+                  "Worksheet|*.xls",
+                  TDfxFileDialogSeam::LastOptions().Filter);
+        EXPECT_TRUE(TDfxFileDialogSeam::LastOptions().OverwritePrompt);
+        EXPECT_EQ("", TDfxMessageSeam::LastMessage());
+        ASSERT_TRUE(testsupport::Exists(dir / c.written));
+        EXPECT_TRUE(testsupport::ReadFile(dir / c.written).starts_with(c.begins));
+    }
+    EXPECT_FALSE(testsupport::Exists(dir / "rows.data"));
+
+    // A folder that is not there: its message, and no file.
+    TDfxFileDialogSeam::SetNextFileName(dir / "missing/rows.txt", 1);
+    TDfxMessageSeam::SetNextAnswer(mrOk);
+    form.mniSaveAs->trigger();
+    EXPECT_NE(std::string::npos, TDfxMessageSeam::LastMessage().find("rows.txt"));
+    EXPECT_FALSE(testsupport::Exists(dir / "missing"));
+    // Cancelled: nothing said. The dialog offered the type and extension of the last save.
+    TDfxMessageSeam::Forget();
+    TDfxFileDialogSeam::SetNextFileName("");
+    form.mniSaveAs->trigger();
+    EXPECT_EQ("", TDfxMessageSeam::LastMessage());
+    EXPECT_EQ(1, TDfxFileDialogSeam::LastOptions().FilterIndex);
+    EXPECT_EQ("txt", TDfxFileDialogSeam::LastOptions().DefaultExt);
 }
