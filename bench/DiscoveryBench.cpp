@@ -7,11 +7,8 @@
 #include "discovery/EnumNetworkDfx.h"
 #include "discovery/TreeViewDfx.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -122,12 +119,3 @@ void BM_EnumerateOnly(benchmark::State& state) {
 BENCHMARK(BM_EnumerateOnly)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

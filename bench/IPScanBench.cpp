@@ -7,21 +7,20 @@
 // window's thread went without handling a 1 ms timer while the statuses (one
 // per address) and rows arrived (goal: 50 ms).
 #include "BenchLab.h"
+#include "QtBench.h"
 
 #include "controls/CustomStatusPanelDfx.h"
 #include "discovery/MachineAddMachinesViaIPRangeFrm.h"
 #include "engine/RegIniFileDfx.h"
 #include "engine/SettingsNamesDfx.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -81,22 +80,13 @@ void BM_ScanRange(benchmark::State& state) {
         form.ToSegment4->setText("255");
         StatusCounter statuses;
         form.installEventFilter(&statuses);
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        bench::WindowHoldUp holdUp;
         state.ResumeTiming();
         QElapsedTimer run;
         run.start();
         form.btGetHostNames->click();
-        sinceTick.start();
-        tick.start();
-        while (form.Worker() != nullptr || form.StatusCancelPane->ShowButton()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest = std::max(longest, sinceTick.elapsed());
-        }
+        holdUp.WaitWhile(
+            [&] { return form.Worker() != nullptr || form.StatusCancelPane->ShowButton(); });
         const double seconds = static_cast<double>(run.elapsed()) / 1000.0;
         state.PauseTiming();
         const int expected = (count + 99) / 100;
@@ -107,7 +97,7 @@ void BM_ScanRange(benchmark::State& state) {
         form.removeEventFilter(&statuses);
         state.counters["scan_s"] = seconds;
         state.counters["addresses_per_s"] = count / seconds;
-        state.counters["ui_blocked_max_ms"] = static_cast<double>(longest);
+        state.counters["ui_blocked_max_ms"] = holdUp.LongestMs();
         state.ResumeTiming();
     }
 }
@@ -123,12 +113,3 @@ BENCHMARK(BM_ScanRange)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

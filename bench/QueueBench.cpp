@@ -2,20 +2,17 @@
 // and sorted; and a Backup run over 1,000 lab machines with 50 favorites each,
 // with the longest time the window's thread is held up by the run.
 #include "BenchLab.h"
+#include "QtBench.h"
 
 #include "app/ActionRunner.h"
 #include "controls/ListView.h"
 #include "engine/RegistryDfx.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -149,23 +146,12 @@ void BM_BackupRunOver1000Machines(benchmark::State& state) {
             window.Queue.AddItem(TListItem{name, false, 2, 0, -1, -1, {{"", -1}}, 0});
         }
         TActionRunner runner(window);
-        // The window's thread: how long it goes without handling a timer of 1 ms.
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        bench::WindowHoldUp holdUp;
         state.ResumeTiming();
         QElapsedTimer run;
         run.start();
         runner.tbStartChangeClick();
-        sinceTick.start();
-        tick.start();
-        while (runner.IsRunning()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest = std::max(longest, sinceTick.elapsed());
-        }
+        holdUp.WaitWhile([&] { return runner.IsRunning(); });
         const double seconds = static_cast<double>(run.elapsed()) / 1000.0;
         state.PauseTiming();
         int done = 0;
@@ -176,7 +162,7 @@ void BM_BackupRunOver1000Machines(benchmark::State& state) {
             throw std::runtime_error("only " + std::to_string(done) + " machines were backed up");
         }
         state.counters["machines_per_s"] = kMachines / seconds;
-        state.counters["ui_blocked_max_ms"] = static_cast<double>(longest);
+        state.counters["ui_blocked_max_ms"] = holdUp.LongestMs();
         state.ResumeTiming();
     }
 }
@@ -186,12 +172,3 @@ BENCHMARK(BM_BackupRunOver1000Machines)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -51,14 +51,7 @@ void TDfxGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 void TDfxGridView::dragEnterEvent(QDragEnterEvent* event) {
-    TDfxColumnDragSource source;
-    int column = -1;
-    if (DfxReadColumnMime(event->mimeData(), FGrid, source, column) &&
-        source == TDfxColumnDragSource::GroupPanel) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    DfxTakeColumnDrag(event, FGrid, TDfxColumnDragSource::GroupPanel);
 }
 
 void TDfxGridView::dragMoveEvent(QDragMoveEvent* event) {
@@ -66,14 +59,8 @@ void TDfxGridView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TDfxGridView::dropEvent(QDropEvent* event) {
-    TDfxColumnDragSource source;
-    int column = -1;
-    if (DfxReadColumnMime(event->mimeData(), FGrid, source, column) &&
-        source == TDfxColumnDragSource::GroupPanel) {
-        event->acceptProposedAction();
-        emit groupReturned(column);
-    } else {
-        event->ignore();
+    if (auto drag = DfxTakeColumnDrag(event, FGrid, TDfxColumnDragSource::GroupPanel)) {
+        emit groupReturned(drag->Column);
     }
 }
 

@@ -37,19 +37,23 @@ QMimeData* DfxColumnMimeData(const QObject* grid, TDfxColumnDragSource source, i
     return mime;
 }
 
-bool DfxReadColumnMime(const QMimeData* mime, const QObject* grid, TDfxColumnDragSource& source,
-                       int& column) {
-    if (mime == nullptr || !mime->hasFormat(kColumnMime)) {
-        return false;
+std::optional<TDfxColumnDrag> DfxTakeColumnDrag(QDropEvent* event, const QObject* grid,
+                                                std::optional<TDfxColumnDragSource> onlyFrom) {
+    const QMimeData* mime = event->mimeData();
+    if (mime != nullptr && mime->hasFormat(kColumnMime)) {
+        const QList<QByteArray> parts = mime->data(kColumnMime).split(' ');
+        bool ok = parts.size() == 3 && parts[0].toULongLong() == reinterpret_cast<quintptr>(grid);
+        TDfxColumnDrag drag;
+        drag.Source =
+            parts.value(1) == "0" ? TDfxColumnDragSource::Header : TDfxColumnDragSource::GroupPanel;
+        drag.Column = ok ? parts[2].toInt(&ok) : -1;
+        if (ok && drag.Column >= 0 && (!onlyFrom || *onlyFrom == drag.Source)) {
+            event->acceptProposedAction();
+            return drag;
+        }
     }
-    const QList<QByteArray> parts = mime->data(kColumnMime).split(' ');
-    bool ok = parts.size() == 3;
-    if (!ok || parts[0].toULongLong() != reinterpret_cast<quintptr>(grid)) {
-        return false;
-    }
-    source = parts[1] == "0" ? TDfxColumnDragSource::Header : TDfxColumnDragSource::GroupPanel;
-    column = parts[2].toInt(&ok);
-    return ok && column >= 0;
+    event->ignore();
+    return std::nullopt;
 }
 
 // ---- the header ------------------------------------------------------------------
@@ -120,13 +124,7 @@ void TDfxGridHeader::StartDrag(int column) {
 }
 
 void TDfxGridHeader::dragEnterEvent(QDragEnterEvent* event) {
-    TDfxColumnDragSource source;
-    int column = -1;
-    if (DfxReadColumnMime(event->mimeData(), FGrid, source, column)) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    DfxTakeColumnDrag(event, FGrid);
 }
 
 void TDfxGridHeader::dragMoveEvent(QDragMoveEvent* event) {
@@ -134,14 +132,12 @@ void TDfxGridHeader::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TDfxGridHeader::dropEvent(QDropEvent* event) {
-    TDfxColumnDragSource source;
-    int column = -1;
-    if (!DfxReadColumnMime(event->mimeData(), FGrid, source, column) || column >= count()) {
-        event->ignore();
+    const std::optional<TDfxColumnDrag> drag = DfxTakeColumnDrag(event, FGrid);
+    if (!drag || drag->Column >= count()) {
         return;
     }
-    event->acceptProposedAction();
-    if (source == TDfxColumnDragSource::GroupPanel) {
+    const int column = drag->Column;
+    if (drag->Source == TDfxColumnDragSource::GroupPanel) {
         emit groupReturned(column);
         return;
     }
@@ -233,13 +229,7 @@ TDfxGroupButton* TDfxGroupPanel::Button(int column) const {
 }
 
 void TDfxGroupPanel::dragEnterEvent(QDragEnterEvent* event) {
-    TDfxColumnDragSource source;
-    int column = -1;
-    if (DfxReadColumnMime(event->mimeData(), FGrid, source, column)) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    DfxTakeColumnDrag(event, FGrid);
 }
 
 void TDfxGroupPanel::dragMoveEvent(QDragMoveEvent* event) {
@@ -247,13 +237,10 @@ void TDfxGroupPanel::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TDfxGroupPanel::dropEvent(QDropEvent* event) {
-    TDfxColumnDragSource source;
-    int column = -1;
-    if (!DfxReadColumnMime(event->mimeData(), FGrid, source, column)) {
-        event->ignore();
+    const std::optional<TDfxColumnDrag> drag = DfxTakeColumnDrag(event, FGrid);
+    if (!drag) {
         return;
     }
-    event->acceptProposedAction();
     // Before the first button whose middle lies right of the drop.
     const int x = event->position().toPoint().x();
     int position = 0;
@@ -262,5 +249,5 @@ void TDfxGroupPanel::dropEvent(QDropEvent* event) {
             ++position;
         }
     }
-    emit columnGrouped(column, position);
+    emit columnGrouped(drag->Column, position);
 }

@@ -9,8 +9,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
+class QDropEvent;
 class QLabel;
 class QHBoxLayout;
 class QMimeData;
@@ -20,9 +22,14 @@ enum class TDfxColumnDragSource { Header, GroupPanel };
 // What a dragged column carries: the grid it belongs to, where it comes from
 // and the column (the model's column index). Owned by the drag.
 QMimeData* DfxColumnMimeData(const QObject* grid, TDfxColumnDragSource source, int column);
-// False for any other drag, or a column of another grid.
-bool DfxReadColumnMime(const QMimeData* mime, const QObject* grid, TDfxColumnDragSource& source,
-                       int& column);
+struct TDfxColumnDrag {
+    TDfxColumnDragSource Source = TDfxColumnDragSource::Header;
+    int Column = -1;
+};
+// A drag (entering or dropped) of one of `grid`'s columns, from `onlyFrom` when
+// given, is accepted and told; any other is ignored.
+std::optional<TDfxColumnDrag> DfxTakeColumnDrag(QDropEvent* event, const QObject* grid,
+                                                std::optional<TDfxColumnDragSource> onlyFrom = {});
 
 class TDfxGridHeader final : public QHeaderView {
     Q_OBJECT
