@@ -130,7 +130,7 @@ TEST_F(IPRange, TheDialogAsItOpensAndItsTabOrder) {
 
     form.show();
     EXPECT_EQ(form.cbProvider, form.focusWidget());
-    ASSERT_TRUE(WaitFor([&] { return true; }, 50));
+    QCoreApplication::processEvents(); // AfterShown: the provider and domain check
     EXPECT_FALSE(form.FromPanel->isEnabled()) << "no domain yet";
     QTest::keyClicks(form.cbDomain->lineEdit(), "CORP");
     EXPECT_TRUE(form.FromPanel->isEnabled());
