@@ -2,8 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bench {
+
+// The user of a benchmark machine: "user<N>" of domain NORTHWIND, and its SID.
+std::string BenchUser(int user);
+std::string BenchSid(int user);
 
 class BenchLab {
 public:
@@ -14,6 +19,13 @@ public:
 
     const std::string& Root() const { return root_; }
     void Write(const std::string& relative, const std::string& bytes) const;
+    // A Windows XP machine at which `user` is logged on, its profile under
+    // C:\Documents and Settings, its Favorites value `favorites` (a drive path,
+    // or one in %USERPROFILE%; REGEDIT4 escaping is done here).
+    void WriteMachine(const std::string& name, int user, const std::string& favorites) const;
+    // network.json: this computer ADMINPC, the machines in domain NORTHWIND, and
+    // the accounts of users 0 to users - 1.
+    void WriteNetwork(const std::vector<std::string>& machines, int users) const;
 
 private:
     std::string dir_;

@@ -97,44 +97,19 @@ private:
 void BM_BackupRunOver1000Machines(benchmark::State& state) {
     constexpr int kMachines = 1000;
     bench::BenchLab lab;
-    std::string machines;
-    std::string accounts;
+    std::vector<std::string> machines;
     for (int i = 0; i < kMachines; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "PC%04d", i);
-        const std::string sid = "S-1-5-21-1-2-3-" + std::to_string(2000 + i);
-        const std::string user = "user" + std::to_string(i);
-        machines += std::string(i ? ", \"" : "\"") + name + "\"";
-        accounts += std::string(i ? ",\n" : "") + "{\"domain\": \"NORTHWIND\", \"name\": \"" +
-                    user + "\", \"sid\": \"" + sid + "\"}";
-        const std::string base = std::string("machines/") + name;
-        lab.Write(base + "/HKLM.reg",
-                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows "
-                  "NT\\CurrentVersion\\Winlogon]\r\n"
-                  "\"DefaultUserName\"=\"" +
-                      user +
-                      "\"\r\n\"DefaultDomainName\"=\"NORTHWIND\"\r\n\r\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows "
-                      "NT\\CurrentVersion\\ProfileList\\" +
-                      sid + "]\r\n\r\n");
-        lab.Write(base + "/HKU.reg",
-                  "REGEDIT4\r\n\r\n[HKEY_USERS\\" + sid +
-                      "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
-                      "\"Favorites\"=\"C:\\\\Favorites\"\r\n\r\n");
+        machines.emplace_back(name);
+        lab.WriteMachine(name, i, "C:\\Favorites"); // redirected to a folder of its own
         for (int f = 0; f < 50; ++f) {
-            lab.Write(base + "/C/Favorites/" + (f < 25 ? "Links/" : "") + "Site" +
-                          std::to_string(f) + ".url",
+            lab.Write(std::string("machines/") + name + "/C/Favorites/" + (f < 25 ? "Links/" : "") +
+                          "Site" + std::to_string(f) + ".url",
                       "[InternetShortcut]\r\nURL=http://example.invalid/\r\n");
         }
     }
-    lab.Write(
-        "network.json",
-        "{\"localMachine\": \"ADMINPC\", \"providers\": [{\"name\": \"Microsoft Windows Network\", "
-        "\"domains\": [{\"name\": \"NORTHWIND\", \"machines\": [" +
-            machines +
-            "]}]}],\n"
-            "\"accounts\": [" +
-            accounts + "]}\n");
+    lab.WriteNetwork(machines, kMachines);
     InitLocalMachineName();
     for (auto _ : state) {
         state.PauseTiming();

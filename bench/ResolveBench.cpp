@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,72 +28,24 @@ std::string Name(int i, TFavorites kind) {
     return buf;
 }
 
-std::string Sid(int i) {
-    return "S-1-5-21-1844237615-1256008271-3217446829-" + std::to_string(2000 + i);
-}
-
-std::string Hklm(int i) {
-    std::string user = "user" + std::to_string(i);
-    return "REGEDIT4\r\n\r\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n"
-           "\"SystemRoot\"=\"C:\\\\WINDOWS\"\r\n\r\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\r\n"
-           "\"DefaultUserName\"=\"" +
-           user +
-           "\"\r\n\"DefaultDomainName\"=\"NORTHWIND\"\r\n\r\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" +
-           Sid(i) +
-           "]\r\n"
-           "\"ProfileImagePath\"=\"%SystemDrive%\\\\Documents and Settings\\\\" +
-           user +
-           "\"\r\n\r\n"
-           "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\"
-           "Environment]\r\n"
-           "\"windir\"=\"%SystemRoot%\"\r\n"
-           "\"ComSpec\"=\"%SystemRoot%\\\\system32\\\\cmd.exe\"\r\n\r\n";
-}
-
-std::string Hku(int i, TFavorites kind) {
-    std::string favorites = kind == TFavorites::Plain ? "C:\\\\Documents and Settings\\\\user" +
-                                                            std::to_string(i) + "\\\\Favorites"
-                                                      : "%USERPROFILE%\\\\Favorites";
-    return "REGEDIT4\r\n\r\n[HKEY_USERS\\.DEFAULT]\r\n\r\n[HKEY_USERS\\S-1-5-18]\r\n\r\n"
-           "[HKEY_USERS\\" +
-           Sid(i) +
-           "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
-           "\"Favorites\"=\"" +
-           favorites +
-           "\"\r\n\r\n"
-           "[HKEY_USERS\\" +
-           Sid(i) + "_Classes]\r\n\r\n";
-}
-
 struct Network {
     bench::BenchLab lab;
     Network() {
-        std::string machines;
-        std::string accounts;
+        std::vector<std::string> machines;
         for (int i = 0; i < kMachines; ++i) {
-            std::string user = "user" + std::to_string(i);
-            accounts += std::string(i ? ",\n" : "") + "{\"domain\": \"NORTHWIND\", \"name\": \"" +
-                        user + "\", \"sid\": \"" + Sid(i) + "\"}";
             for (TFavorites kind : {TFavorites::Plain, TFavorites::InProfile}) {
-                std::string name = Name(i, kind);
-                machines += (machines.empty() ? "\"" : ", \"") + name + "\"";
-                lab.Write("machines/" + name + "/HKLM.reg", Hklm(i));
-                lab.Write("machines/" + name + "/HKU.reg", Hku(i, kind));
-                lab.Write("machines/" + name + "/C/Documents and Settings/" + user +
+                const std::string name = Name(i, kind);
+                machines.push_back(name);
+                lab.WriteMachine(name, i,
+                                 kind == TFavorites::Plain ? "C:\\Documents and Settings\\" +
+                                                                 bench::BenchUser(i) + "\\Favorites"
+                                                           : "%USERPROFILE%\\Favorites");
+                lab.Write("machines/" + name + "/C/Documents and Settings/" + bench::BenchUser(i) +
                               "/Favorites/a.url",
                           "x");
             }
         }
-        lab.Write("network.json", "{\"localMachine\": \"ADMINPC\", \"providers\": [{\"name\": "
-                                  "\"Microsoft Windows Network\", "
-                                  "\"domains\": [{\"name\": \"NORTHWIND\", \"machines\": [" +
-                                      machines +
-                                      "]}]}],\n"
-                                      "\"accounts\": [" +
-                                      accounts + "]}\n");
+        lab.WriteNetwork(machines, kMachines);
         InitLocalMachineName();
         for (int i = 0; i < kMachines; ++i) {
             // parses every hive once

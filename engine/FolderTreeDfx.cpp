@@ -6,6 +6,7 @@
 #include "support/StrUtilsDfx.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -117,36 +118,36 @@ bool Match(const std::string& mask, std::size_t m, std::string_view name, std::s
     return n == name.size();
 }
 
-// One name of a folder's work list, with the size the listing saw (files).
+// One name of a folder's work list, with what the listing saw of it: a walk
+// asks no more of each item before it copies or deletes it (over the network
+// each question is a round trip), and a plan asks nothing at all.
 struct TWorkItem {
     std::string Name;
-    uint64_t Size = 0;
+    DWORD Attributes = 0;
+    uint64_t Size = 0; // files
 };
 
 uint64_t SizeOf(const WIN32_FIND_DATAA& fd) {
     return (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
 }
 
-// DfxListFiles with the mask already in lower case.
-template <class List>
-DWORD ListFiles(List& list, const std::string& dir, const std::string& lowerMask) {
-    return Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
-        if (!DfxIsIgnoredEntryName(fd.cFileName) &&
-            (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            Match(lowerMask, 0, fd.cFileName, 0)) {
-            list.push_back({fd.cFileName, SizeOf(fd)});
+// A folder's work list from one search: its subfolders, then its files that the
+// mask takes, each in the order the search returns them. (Two searches would
+// see the same entries; over the network each is a round trip.)
+DWORD ListWork(std::vector<TWorkItem>& work, const std::string& dir, const std::string& lowerMask) {
+    std::vector<TWorkItem> files;
+    const DWORD listed = Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if (DfxIsIgnoredEntryName(fd.cFileName)) {
+            return;
+        }
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            work.push_back({fd.cFileName, fd.dwFileAttributes});
+        } else if (Match(lowerMask, 0, fd.cFileName, 0)) {
+            files.push_back({fd.cFileName, fd.dwFileAttributes, SizeOf(fd)});
         }
     });
-}
-
-template <class List>
-DWORD ListSubfolders(List& list, const std::string& dir) {
-    return Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-            !DfxIsIgnoredEntryName(fd.cFileName)) {
-            list.push_back({fd.cFileName});
-        }
-    });
+    std::move(files.begin(), files.end(), std::back_inserter(work));
+    return listed;
 }
 
 // The entries of a folder that keep it from being empty.
@@ -282,7 +283,8 @@ bool CopyFolderMarks(TWalk& walk, const std::string& target, DWORD sourceAttribu
 // Copies one file. The source is only read: its marks travel with the copy. A
 // file replaced at the destination loses its own marks first, which would
 // otherwise keep Windows from replacing it.
-bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target, uint64_t size) {
+bool CopyOneFile(TWalk& walk, const std::string& full, DWORD sourceAttributes,
+                 const std::string& target, uint64_t size) {
     const bool look = walk.ReplaceExisting || walk.Plan;
     const DWORD existing = look ? GetFileAttributesA(target.c_str()) : INVALID_FILE_ATTRIBUTES;
     const bool replacing = existing != INVALID_FILE_ATTRIBUTES;
@@ -296,6 +298,13 @@ bool CopyOneFile(TWalk& walk, const std::string& full, const std::string& target
             return walk.Failed();
         }
         if (CopyFileA(full.c_str(), target.c_str(), !walk.ReplaceExisting) == FALSE) {
+            return walk.Failed();
+        }
+        // CopyFileA gives a new file the source's marks; a file it replaces keeps
+        // its own under Wine, so a replaced file is given them here.
+        const DWORD marks = sourceAttributes & kCopiedMarks;
+        if (replacing && SetFileAttributesA(target.c_str(),
+                                            marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL) == FALSE) {
             return walk.Failed();
         }
     }
@@ -315,13 +324,11 @@ bool DeleteOneFile(TWalk& walk, const std::string& full, uint64_t size) {
     return true;
 }
 
-// One name of the work list: `full` is its path, `target` where a copy goes.
-TItemResult ProcessItem(TWalk& walk, const std::string& full, const std::string& target,
-                        uint64_t size, bool targetIsLink) {
-    const DWORD attributes = GetFileAttributesA(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {walk.Failed(), false}; // listed but out of reach: a path too long, say
-    }
+// One item of the work list: `full` is its path, `target` where a copy goes.
+TItemResult ProcessItem(TWalk& walk, const TWorkItem& item, const std::string& full,
+                        const std::string& target, bool targetIsLink) {
+    const DWORD attributes = item.Attributes;
+    const uint64_t size = item.Size;
     if (IsReparsePoint(attributes)) {
         // A junction or link is never entered: it may lead anywhere. Deleting
         // removes the link itself.
@@ -351,7 +358,7 @@ TItemResult ProcessItem(TWalk& walk, const std::string& full, const std::string&
         return {walked, gone};
     }
     if (walk.Copying()) {
-        return {CopyOneFile(walk, full, target, size), false};
+        return {CopyOneFile(walk, full, attributes, target, size), false};
     }
     const bool deleted = DeleteOneFile(walk, full, size);
     return {deleted, deleted};
@@ -365,10 +372,7 @@ bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest,
                 bool top, bool& folderGone) {
     folderGone = false;
     std::vector<TWorkItem> work;
-    DWORD listed = ListSubfolders(work, folder);
-    if (listed == 0) {
-        listed = ListFiles(work, folder, walk.LowerMask);
-    }
+    const DWORD listed = ListWork(work, folder, walk.LowerMask);
     if (listed != 0) {
         const bool missing = listed == ERROR_PATH_NOT_FOUND || listed == ERROR_FILE_NOT_FOUND;
         return top && missing ? true : walk.Fail(listed);
@@ -395,7 +399,7 @@ bool WalkFolder(TWalk& walk, const std::string& folder, const std::string& dest,
             target += item.Name;
         }
         const TItemResult result =
-            ProcessItem(walk, full, target, item.Size, IsListed(destLinks, item.Name));
+            ProcessItem(walk, item, full, target, IsListed(destLinks, item.Name));
         gone += result.Gone ? 1 : 0;
         if (!result.Ok) {
             if (walk.Cancelled) {
@@ -467,19 +471,23 @@ bool DfxMatchesMask(const std::string& name, const std::string& mask) {
 }
 
 void DfxListSubfolders(std::vector<std::string>& list, const std::string& dir) {
-    std::vector<TWorkItem> items;
-    ListSubfolders(items, dir);
-    for (TWorkItem& item : items) {
-        list.push_back(std::move(item.Name));
-    }
+    Search(dir, "*.*", kAllEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            !DfxIsIgnoredEntryName(fd.cFileName)) {
+            list.emplace_back(fd.cFileName);
+        }
+    });
 }
 
 void DfxListFiles(std::vector<std::string>& list, const std::string& dir, const std::string& mask) {
-    std::vector<TWorkItem> items;
-    ListFiles(items, dir, DfxLowerCase(mask));
-    for (TWorkItem& item : items) {
-        list.push_back(std::move(item.Name));
-    }
+    const std::string lowerMask = DfxLowerCase(mask);
+    Search(dir, "*.*", kFileEntries, [&](const WIN32_FIND_DATAA& fd) {
+        if (!DfxIsIgnoredEntryName(fd.cFileName) &&
+            (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            Match(lowerMask, 0, fd.cFileName, 0)) {
+            list.emplace_back(fd.cFileName);
+        }
+    });
 }
 
 bool DfxIsFolderEmpty(const std::string& dir) {

@@ -166,12 +166,15 @@ void TDfxRunQueue::RunMachine(int index, const TMachineJob& job) {
                                          : TRunOutcome::Done;
         FOwner.Status(index, job, outcome.Error, outcome.Status);
     }
-    std::lock_guard lock(FMutex);
-    FRecords[static_cast<std::size_t>(index)] = record;
-    if (record.Outcome != TRunOutcome::Done && record.Outcome != TRunOutcome::Stopped &&
-        job.AbortOnFailure && FSettings.MachinesAtOnce > 1) {
-        FNoMore = true;
+    {
+        std::lock_guard lock(FMutex);
+        FRecords[static_cast<std::size_t>(index)] = record;
+        if (record.Outcome != TRunOutcome::Done && record.Outcome != TRunOutcome::Stopped &&
+            job.AbortOnFailure && FSettings.MachinesAtOnce > 1) {
+            FNoMore = true;
+        }
     }
+    FOwner.Recorded(index, record);
 }
 
 TMachineOutcome TDfxRunQueue::RunWithDeadline(const TMachineJob& job, bool& answered) {

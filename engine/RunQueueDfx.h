@@ -48,6 +48,8 @@ public:
     // "Processing..." as the machine (given by its job) starts, then the text of
     // its outcome. A stopped machine gets no outcome.
     virtual void Status(int index, const TMachineJob& job, bool error, const std::string& text) = 0;
+    // The machine's record, once it is settled (also a stopped machine's).
+    virtual void Recorded(int /*index*/, const TRunRecord& /*record*/) {}
 };
 
 class TDfxRunQueue final {

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
-scripts/deps.sh cmake ninja-build g++ nlohmann-json3-dev qt6-base-dev libbenchmark-dev xvfb xauth
+scripts/deps.sh cmake ninja-build g++ nlohmann-json3-dev libcli11-dev qt6-base-dev libbenchmark-dev xvfb xauth
 cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)" --target widget_gallery demo_lab
 config=$(mktemp -d)

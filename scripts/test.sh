@@ -2,11 +2,11 @@
 # Builds and runs every test: all of them under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the widgets headless), again in a plain build with
 # the benchmark programs, and the Qt-free layers cross-compiled for Windows
-# against the real Windows headers.
+# against the real Windows headers, with their tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev nlohmann-json3-dev qt6-base-dev g++-mingw-w64-x86-64 \
+    libbenchmark-dev nlohmann-json3-dev libcli11-dev qt6-base-dev g++-mingw-w64-x86-64 wine64 wine \
     python3-xlrd libreoffice-calc-nogui poppler-utils
 
 jobs=$(nproc)
@@ -35,8 +35,10 @@ for target in "${fuzz_targets[@]}"; do
     rm -rf "$work"
 done
 
-echo "== Qt-free layers for Windows (mingw-w64, real Windows headers)"
+echo "== Qt-free layers for Windows (mingw-w64, real Windows headers), tests under Wine"
 cmake --preset mingw >/dev/null
 cmake --build build/mingw -j "$jobs"
+# The wrapper runs them in the build's own Wine prefix, made on first use.
+ctest --test-dir build/mingw --output-on-failure -j "$jobs"
 
 echo "All tests passed."

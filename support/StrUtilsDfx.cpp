@@ -204,3 +204,26 @@ std::string DfxAnsiToUtf8(std::string_view text) {
     }
     return out;
 }
+
+std::string DfxUtf8ToAnsi(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80         ? 1
+                           : lead >> 5 == 0x6  ? 2
+                           : lead >> 4 == 0xE  ? 3
+                           : lead >> 3 == 0x1E ? 4
+                                               : 0;
+        uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        out.push_back(valid ? DfxAnsiFromCodePoint(cp) : '?');
+        i += valid ? static_cast<std::size_t>(length) : 1;
+    }
+    return out;
+}

@@ -31,3 +31,6 @@ uint32_t DfxAnsiCodePoint(char c);
 // The Windows-1252 character of a code point; '?' when it has none.
 char DfxAnsiFromCodePoint(uint32_t codePoint);
 std::string DfxAnsiToUtf8(std::string_view text);
+// UTF-8 text in Windows-1252: a character the code page lacks, or a byte that
+// starts no valid sequence, becomes '?'.
+std::string DfxUtf8ToAnsi(std::string_view text);

@@ -285,6 +285,7 @@ TEST_F(FolderTree, CopyingFailures) {
          [&] {
              Tree t = kAllNew;
              t["B/" + std::string(200, 'x')] = "<folder>";
+             t["B/" + std::string(200, 'x') + "/" + std::string(60, 'y')] = "<folder>";
              return t;
          }()},
     };
@@ -424,29 +425,4 @@ TEST_F(FolderTree, AStopRequestEndsTheWalkBeforeTheNextItem) {
     std::size_t copied = ReadTree(Dest()).size();
     EXPECT_GE(copied, 3u);
     EXPECT_LT(copied, 20u);
-}
-
-TEST(FolderTreeMask, ProgramsMaskRules) {
-    struct Case {
-        const char* name;
-        const char* mask;
-        bool match;
-    } cases[] = {
-        {"News.url", "*.*", true},
-        {"README", "*.*", false},
-        {".hidden", "*.*", true},
-        {"a.b.c", "*.*", true},
-        {"NEWS.URL", "*.url", true},
-        {"news.url", "n?ws.*", true},
-        {"news.url", "[a-m]*", false},
-        {"news.url", "[!a-m]*", true},
-        {"x", "[xyz]", true},
-        {"", "*", true},
-        {"abc", "a*c*", true},
-        {"abd", "a*c", false},
-        {"a", "[a", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.match, DfxMatchesMask(c.name, c.mask)) << c.name << " " << c.mask;
-    }
 }

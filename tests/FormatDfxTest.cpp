@@ -29,3 +29,14 @@ TEST(StrUtilsDfx, CaseAndNumbers) {
     EXPECT_TRUE(DfxTryStrToInt("-12", v));
     EXPECT_EQ(-12, v);
 }
+
+TEST(StrUtilsDfx, Windows1252AndUtf8BothWays) {
+    const std::string ansi = "M\xfcller \xd8rsted \x80 \x9f";
+    const std::string utf8 = DfxAnsiToUtf8(ansi);
+    EXPECT_EQ("M\xc3\xbcller \xc3\x98rsted \xe2\x82\xac \xc5\xb8", utf8);
+    EXPECT_EQ(ansi, DfxUtf8ToAnsi(utf8));
+    // What the code page lacks, and bytes that start no sequence, become '?'.
+    EXPECT_EQ("a?b?c?", DfxUtf8ToAnsi("a\xe4\xb8\xad"
+                                      "b\xff"
+                                      "c\xc3"));
+}

@@ -4,7 +4,6 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
-#include "platform/LabTest.h"
 #include "platform/WinApi.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +35,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The system's text for `code` as the log writes it. Windows and Wine word
+// their texts differently; what matters here is where the text goes.
+std::string ErrorText(DWORD code) {
+    SetLastError(code);
+    std::string text = DfxLastErrorText();
+    SetLastError(0);
+    return text;
+}
+
 constexpr int kLogThreads = 8;
 constexpr int kLogLines = 40;
 constexpr const char* kLogTail = "of a line long enough to be torn if writes mixed";
@@ -62,7 +70,7 @@ TEST(LogNames, FileAndLockNames) {
     EXPECT_EQ("C:\\My.Tools\\admin.Log", DfxLogFileNameFor("C:\\My.Tools\\admin"));
     EXPECT_EQ("/opt/quillmark/quillmark.Log", DfxLogFileNameFor("/opt/quillmark/quillmark"));
     std::string name = DfxDefaultLogFileName();
-    EXPECT_EQ("/core_tests.Log", name.substr(name.rfind('/')));
+    EXPECT_EQ("core_tests.Log", name.substr(name.find_last_of("\\/") + 1));
     EXPECT_EQ("c:.tools.admin.log", TDfxLog::LockNameFor("C:\\Tools\\Admin.Log"));
 }
 
@@ -77,7 +85,7 @@ TEST_F(LogFile, LinesCarryTheLastErrorTextOnlyWhenThereIsOne) {
     try {
         DfxRaiseLastError();
     } catch (const EErrorMessageException& e) {
-        EXPECT_STREQ("The network path was not found", e.what());
+        EXPECT_EQ(ErrorText(ERROR_BAD_NETPATH), e.what());
     }
     SetLastError(0);
     try {
@@ -85,11 +93,12 @@ TEST_F(LogFile, LinesCarryTheLastErrorTextOnlyWhenThereIsOne) {
     } catch (const std::exception&) {
         // caught and ignored: it has been logged all the same
     }
+    const std::string netPath = ErrorText(ERROR_BAD_NETPATH);
     EXPECT_EQ((std::vector<std::string>{
                   "Plain message",
-                  "Error in TDfxEnumNet.InternalEnumerate = The network is unavailable. ERROR: "
-                  "Access is denied",
-                  "The network path was not found ERROR: The network path was not found",
+                  "Error in TDfxEnumNet.InternalEnumerate = The network is unavailable. ERROR: " +
+                      ErrorText(ERROR_ACCESS_DENIED),
+                  netPath + " ERROR: " + netPath,
                   "Dataset does not contain: MachineName",
               }),
               Lines(ReadFile(path_)));
@@ -122,8 +131,7 @@ TEST_F(LogFile, ItsOwnFailuresRaiseTheStandardException) {
         nowhere.WriteLine("x");
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("LogDfx CreateFile, Error: The system cannot find the path specified",
-                     e.what());
+        EXPECT_EQ("LogDfx CreateFile, Error: " + ErrorText(ERROR_PATH_NOT_FOUND), e.what());
     }
     // A time-out sets no error of its own: the text is that of the thread's previous error.
     HANDLE held = CreateMutexA(nullptr, FALSE, TDfxLog::LockNameFor(path_).c_str());
@@ -142,13 +150,13 @@ TEST_F(LogFile, ItsOwnFailuresRaiseTheStandardException) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     DfxLog.SetLockWaitMs(50);
+    const std::string fileNotFound = ErrorText(ERROR_FILE_NOT_FOUND);
     SetLastError(ERROR_FILE_NOT_FOUND);
     try {
         DfxLog.WriteLine("never written");
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("LogDfx WaitForSingleObject, Error: The system cannot find the file specified",
-                     e.what());
+        EXPECT_EQ("LogDfx WaitForSingleObject, Error: " + fileNotFound, e.what());
     }
     DfxLog.SetLockWaitMs(1000);
     done = true;
@@ -184,7 +192,7 @@ TEST_F(LogFile, ThreadsWritingTheirFirstLinesAtOnceOpenTheFileOnce) {
 // the file never holds a hole of NUL bytes.
 TEST_F(LogFile, CopiesOfTheProgramAppendWholeLinesWhileOthersEmptyTheFile) {
     constexpr int kCopies = 4;
-    std::vector<pid_t> children;
+    std::vector<testsupport::ChildProcess> children;
     for (int copy = 0; copy < kCopies; ++copy) {
         children.push_back(
             testsupport::SpawnTest("LogChild.DISABLED_AppendsLines",
@@ -192,7 +200,7 @@ TEST_F(LogFile, CopiesOfTheProgramAppendWholeLinesWhileOthersEmptyTheFile) {
                                     {"QUILLMARK_TEST_COPY", std::to_string(copy)},
                                     {"QUILLMARK_TEST_DELAY_MS", std::to_string(copy * 15)}}));
     }
-    for (pid_t child : children) {
+    for (testsupport::ChildProcess child : children) {
         ASSERT_TRUE(testsupport::ChildPassed(child));
     }
     const std::string text = ReadFile(path_);
@@ -238,8 +246,8 @@ TEST(LogChild, DISABLED_AppendsLines) {
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::atoi(std::getenv("QUILLMARK_TEST_DELAY_MS"))));
     DfxLog.SetFileName(path);
-    lab::test::DelayFileWrites(1); // a wide gap between each seek to the end and its write
-    DfxLog.SetLockWaitMs(60000);   // 32 writers take turns; none must give up
+    testsupport::DelayFileWrites(1); // a wide gap between each seek to the end and its write
+    DfxLog.SetLockWaitMs(60000);     // 32 writers take turns; none must give up
     SetLastError(0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kLogThreads; ++t) {

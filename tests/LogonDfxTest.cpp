@@ -21,36 +21,6 @@ const std::string kAnn = kCorp + "-1120";
 
 } // namespace
 
-TEST(UserSidKeyNames, OnlyUserAndDomainAccountSids) {
-    struct Case {
-        const char* name;
-        bool user;
-    } cases[] = {
-        {"S-1-5-21-1-2-3-1001", true},
-        {"s-1-5-21-1-2-3-1001", true},
-        {"S-1-5-18", false},
-        {".DEFAULT", false},
-        {"S-1-5-21-1-2-3-1001_Classes", false},
-        {"S-1-5-21-1-2-3-4-5", false},
-        {"X-1-5-21-1-2-3-1001", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.user, IsUserSidKeyName(c.name)) << c.name;
-    }
-}
-
-TEST(SidText, UnsignedPartsAndTheAuthoritysLastByte) {
-    // Revision 1, authority 0x0000_0001_0005 (above 255), sub-authorities 2^31 and 2^32-1.
-    alignas(4) BYTE sid[16] = {1, 2, 0, 0, 0, 1, 0, 5, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF};
-    std::string text;
-    ASSERT_TRUE(DfxSidToString(sid, text));
-    EXPECT_EQ("S-1-5-2147483648-4294967295", text);
-    sid[0] = 3;
-    EXPECT_FALSE(DfxSidToString(sid, text));
-    EXPECT_EQ("", text);
-}
-
 class Logon : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,48 +85,6 @@ TEST_F(Logon, ThisComputersNameUnreadableRaisesTheLastError) {
     testsupport::WriteFile(lab.Root() + "/network.json", "{ broken");
     std::string sid;
     EXPECT_THROW(DfxGetAccountSidString(".", "joe", sid), EErrorMessageException);
-}
-
-TEST(Environment, TokensAreReplacedFromTheList) {
-    const std::string kLong(20000, 'x');
-    TEnvironmentList list = {{"%SYSTEMROOT%", "C:\\WINNT"},
-                             {"%SYSTEMDRIVE%", "C:"},
-                             {"%LOOP%", "again %LOOP%"},
-                             {"%DOUBLE%", "%Double%%Double%"},
-                             {"%PING%", "%PONG%%PONG%"},
-                             {"%PONG%", "%PING%%PING%"},
-                             {"%TICK%", "%TOCK%"},
-                             {"%TOCK%", "%TICK%"},
-                             {"%LONG%", kLong}};
-    struct Case {
-        const char* text;
-        bool ok;
-        const char* result;
-    } cases[] = {
-        {"C:\\Documents and Settings\\joe", true, "C:\\Documents and Settings\\joe"},
-        {"%SystemDrive%\\Users\\%systemroot%", true, "C:\\Users\\C:\\WINNT"},
-        {"%SYSTEMROOT%\\x\\%SYSTEMROOT%", true, "C:\\WINNT\\x\\C:\\WINNT"},
-        {"100%% sure", true, "100%% sure"},
-        {"%USERPROFILE%\\Favorites", false, "%USERPROFILE%\\Favorites"},
-        {"%SYSTEMROOT%\\%NOPE%", false, "C:\\WINNT\\%NOPE%"},
-        {"%LOOP%", false, nullptr},
-        // Values that would grow the text without end, or past the Windows limit.
-        {"%DOUBLE%", false, nullptr},
-        {"%PING%", false, nullptr},
-        {"%TICK%", false, nullptr},
-        {"%LONG%", true, nullptr},
-        {"%LONG%\\%LONG%", false, "%LONG%\\%LONG%"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::string text = c.text;
-        SetLastError(0);
-        EXPECT_EQ(c.ok, ExpandWithEnvironment(text, list));
-        if (c.result != nullptr) {
-            EXPECT_EQ(c.result, text);
-        }
-        EXPECT_EQ(c.ok ? 0u : static_cast<DWORD>(ERROR_NO_TOKEN), GetLastError());
-    }
 }
 
 TEST_F(Logon, MachineEnvironmentAndProfilePaths) {

@@ -1,6 +1,9 @@
 #include "ChildProcess.h"
 
+#include "platform/LabTest.h"
+
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +13,8 @@ extern char** environ;
 
 namespace testsupport {
 
-pid_t SpawnTest(const std::string& test,
-                const std::vector<std::pair<std::string, std::string>>& env) {
+ChildProcess SpawnTest(const std::string& test,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
     std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test,
                                      "--gtest_also_run_disabled_tests"};
     std::vector<std::string> vars;
@@ -38,12 +41,16 @@ pid_t SpawnTest(const std::string& test,
     return pid;
 }
 
-bool ChildPassed(pid_t child) {
+bool ChildPassed(ChildProcess child) {
     int status = 0;
-    if (child <= 0 || waitpid(child, &status, 0) != child) {
+    if (child <= 0 || waitpid(static_cast<pid_t>(child), &status, 0) != child) {
         return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void DelayFileWrites(int milliseconds) {
+    lab::test::DelayFileWrites(milliseconds);
 }
 
 } // namespace testsupport

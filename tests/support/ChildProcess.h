@@ -3,18 +3,25 @@
 // test is a DISABLED_ one, run only this way.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
 
+// The child's process id (POSIX) or process handle (Windows); -1 when it could not start.
+using ChildProcess = std::intptr_t;
+
 // Starts "this program --gtest_filter=<test>" with `env` added to its environment.
-pid_t SpawnTest(const std::string& test,
-                const std::vector<std::pair<std::string, std::string>>& env);
+ChildProcess SpawnTest(const std::string& test,
+                       const std::vector<std::pair<std::string, std::string>>& env);
 // Waits for the child; true when its test passed.
-bool ChildPassed(pid_t child);
+bool ChildPassed(ChildProcess child);
+// Makes each file write of this process wait `milliseconds` between its seek
+// and its write, so that copies of the program race for the file's end more
+// often. The lab has that seam; the Win32 calls have none, and there the
+// writers race as they come.
+void DelayFileWrites(int milliseconds);
 
 } // namespace testsupport

@@ -1,0 +1,7 @@
+#include "CliProgressDfx.h"
+
+#include <unistd.h>
+
+bool DfxStderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}

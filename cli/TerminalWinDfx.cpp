@@ -1,0 +1,7 @@
+#include "CliProgressDfx.h"
+
+#include <io.h>
+
+bool DfxStderrIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
