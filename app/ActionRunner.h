@@ -2,6 +2,7 @@
 // machine after the other, and shows each machine's outcome in the queue.
 #pragma once
 
+#include "controls/WindowMessagesDfx.h"
 #include "engine/RunQueueDfx.h"
 
 #include <QObject>
@@ -94,10 +95,9 @@ private:
 };
 
 // The messages of the action runner: WM_EXECUTE_STATUS from the worker,
-// WM_PROCESS_DONE posted by Stop.
+// WM_PROCESS_DONE (controls/WindowMessagesDfx.h) posted by Stop.
 // Numbered from the first user message, 1024.
 constexpr int WM_EXECUTE_STATUS = 1024 + 101;
-constexpr int WM_PROCESS_DONE = 1024 + 5;
 
 class TActionRunner final : public QObject {
     Q_OBJECT

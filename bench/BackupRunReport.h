@@ -14,7 +14,7 @@
 namespace bench {
 
 inline void ReportBackupRun(benchmark::State& state, const std::vector<TListItem>& queue,
-                            double seconds, long long longestBlockMs) {
+                            double seconds, double longestBlockMs) {
     int done = 0;
     for (const TListItem& item : queue) {
         done += item.SubItems.at(0).Text == "Done" ? 1 : 0;
@@ -23,7 +23,7 @@ inline void ReportBackupRun(benchmark::State& state, const std::vector<TListItem
         throw std::runtime_error("only " + std::to_string(done) + " machines were backed up");
     }
     state.counters["machines_per_s"] = static_cast<double>(queue.size()) / seconds;
-    state.counters["ui_blocked_max_ms"] = static_cast<double>(longestBlockMs);
+    state.counters["ui_blocked_max_ms"] = longestBlockMs;
 }
 
 } // namespace bench

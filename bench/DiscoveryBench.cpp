@@ -7,11 +7,8 @@
 #include "discovery/EnumNetworkDfx.h"
 #include "discovery/TreeViewDfx.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 // second, and the longest time the window's thread is held up; goal under 50 ms).
 #include "BackupRunReport.h"
 #include "BenchLab.h"
-#include "WindowThreadMeter.h"
+#include "QtBench.h"
 
 #include "app/FrmMain.h"
 #include "app/MachineSettings.h"
@@ -141,15 +141,15 @@ void BM_BackupRunOf1000MachinesThroughTheMainWindow(benchmark::State& state) {
         TDfxMessageSeam::SetNextAnswer(mrNo); // not now to enumerating the empty tree
         window->show();
         HandleEventsUntil([&] { return window->StartupSequenceRan(); });
-        bench::WindowThreadMeter meter;
+        bench::WindowHoldUp holdUp;
         state.ResumeTiming();
         QElapsedTimer run;
         run.start();
         window->Runner()->tbStartChangeClick();
-        const qint64 longest = meter.HandleEventsUntil([&] { return !window->IsRunning(); });
+        holdUp.WaitWhile([&] { return window->IsRunning(); });
         const double seconds = static_cast<double>(run.elapsed()) / 1000.0;
         state.PauseTiming();
-        bench::ReportBackupRun(state, window->MachineQueue()->Items(), seconds, longest);
+        bench::ReportBackupRun(state, window->MachineQueue()->Items(), seconds, holdUp.LongestMs());
         window.reset();
         state.ResumeTiming();
     }

@@ -3,21 +3,17 @@
 // with the longest time the window's thread is held up by the run.
 #include "BackupRunReport.h"
 #include "BenchLab.h"
-#include "WindowThreadMeter.h"
+#include "QtBench.h"
 
 #include "app/ActionRunner.h"
 #include "controls/ListView.h"
 #include "engine/RegistryDfx.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -113,15 +109,15 @@ void BM_BackupRunOver1000Machines(benchmark::State& state) {
                 TListItem{bench::BackupMachineName(i), false, 2, 0, -1, -1, {{"", -1}}, 0});
         }
         TActionRunner runner(window);
-        bench::WindowThreadMeter meter;
+        bench::WindowHoldUp holdUp;
         state.ResumeTiming();
         QElapsedTimer run;
         run.start();
         runner.tbStartChangeClick();
-        const qint64 longest = meter.HandleEventsUntil([&] { return !runner.IsRunning(); });
+        holdUp.WaitWhile([&] { return runner.IsRunning(); });
         const double seconds = static_cast<double>(run.elapsed()) / 1000.0;
         state.PauseTiming();
-        bench::ReportBackupRun(state, window.Queue.Items(), seconds, longest);
+        bench::ReportBackupRun(state, window.Queue.Items(), seconds, holdUp.LongestMs());
         state.ResumeTiming();
     }
 }

@@ -10,8 +10,13 @@
 
 namespace {
 
+struct SeamAnswer {
+    std::string fileName;
+    int filterIndex = 0;
+};
+
 struct SeamState {
-    std::deque<std::string> answers;
+    std::deque<SeamAnswer> answers;
     TDfxFileDialogOptions lastOptions;
     int asked = 0;
 };
@@ -57,14 +62,35 @@ std::string DfxWithDefaultExt(const std::string& fileName, const std::string& ex
     return fileName + "." + ext;
 }
 
+std::string DfxFilterExtension(const std::string& patterns) {
+    std::string first = patterns.substr(0, patterns.find_first_of("; "));
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0 ||
+        first.find('*', 2) != std::string::npos) {
+        return {};
+    }
+    return first.substr(2);
+}
+
+std::string DfxChangeFileExt(const std::string& fileName, const std::string& ext) {
+    std::size_t lastPart = fileName.find_last_of("\\/");
+    lastPart = lastPart == std::string::npos ? 0 : lastPart + 1;
+    const std::size_t dot = fileName.rfind('.');
+    const bool hasExt = dot != std::string::npos && dot >= lastPart;
+    return (hasExt ? fileName.substr(0, dot) : fileName) + ext;
+}
+
 bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
-                          std::string& fileName) {
+                          std::string& fileName, int* chosenFilterIndex) {
     SeamState& seam = Seam();
     seam.lastOptions = options;
     ++seam.asked;
     std::string chosen;
+    int filterIndex = options.FilterIndex;
     if (!seam.answers.empty()) {
-        chosen = seam.answers.front();
+        chosen = seam.answers.front().fileName;
+        if (seam.answers.front().filterIndex > 0) {
+            filterIndex = seam.answers.front().filterIndex;
+        }
         seam.answers.pop_front();
     } else if (options.Kind == TDfxFileDialogKind::Folder) {
         // Qt's folder dialog has a button that makes a new folder.
@@ -77,16 +103,34 @@ bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
         bool save = options.Kind == TDfxFileDialogKind::Save;
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog->setNameFilters(DfxQtNameFilters(options.Filter));
+        const QStringList filters = DfxQtNameFilters(options.Filter);
+        dialog->setNameFilters(filters);
+        if (options.FilterIndex >= 1 && options.FilterIndex <= filters.size()) {
+            dialog->selectNameFilter(filters[options.FilterIndex - 1]);
+        }
         dialog->setDefaultSuffix(ToQt(options.DefaultExt));
+        // The extension follows the file type the user picks.
+        QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+                         [dialog = dialog.get()](const QString& filter) {
+                             const QString patterns =
+                                 filter.section(QLatin1Char('('), -1).chopped(1);
+                             const std::string ext = DfxFilterExtension(FromQt(patterns));
+                             if (!ext.empty()) {
+                                 dialog->setDefaultSuffix(ToQt(ext));
+                             }
+                         });
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !options.OverwritePrompt);
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
             return false;
         }
         chosen = FromQt(dialog->selectedFiles().constFirst());
+        filterIndex = static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1;
     }
     if (chosen.empty()) {
         return false;
+    }
+    if (chosenFilterIndex != nullptr) {
+        *chosenFilterIndex = filterIndex;
     }
     fileName = options.Kind == TDfxFileDialogKind::Folder
                    ? chosen
@@ -94,8 +138,8 @@ bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
     return true;
 }
 
-void TDfxFileDialogSeam::SetNextFileName(const std::string& fileName) {
-    Seam().answers.push_back(fileName);
+void TDfxFileDialogSeam::SetNextFileName(const std::string& fileName, int filterIndex) {
+    Seam().answers.push_back({fileName, filterIndex});
 }
 
 const TDfxFileDialogOptions& TDfxFileDialogSeam::LastOptions() {

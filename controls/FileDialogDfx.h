@@ -19,22 +19,32 @@ struct TDfxFileDialogOptions {
     std::string DefaultExt; // without the dot
     std::string InitialDir;
     bool OverwritePrompt = false; // save: ask before replacing an existing file
+    int FilterIndex = 1;          // the file type offered first, counted from 1
 };
 
 // Asks for a file (or folder) name; false when the user cancels. A chosen name without an
-// extension gets the default one.
+// extension gets the default one; while the user picks a file type, the default
+// extension becomes that type's. `chosenFilterIndex`, when given, receives the
+// type chosen (counted from 1).
 bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
-                          std::string& fileName);
+                          std::string& fileName, int* chosenFilterIndex = nullptr);
 
 // "Enumerate Data|*.dat|All|*.*" as Qt writes name filters.
 QStringList DfxQtNameFilters(const std::string& filter);
 // `fileName` with "." and `ext` appended when its last part has no extension.
 std::string DfxWithDefaultExt(const std::string& fileName, const std::string& ext);
+// `fileName` with the extension of its last part replaced by `ext` (".html"), or
+// `ext` appended when it has none.
+std::string DfxChangeFileExt(const std::string& fileName, const std::string& ext);
 
-// For tests: the next dialog answers this name ("" for Cancel) without showing
-// anything, and the options asked for are kept for a look.
+// The extension of a filter's first pattern: "html" for "*.html;*.htm"; "" for "*.*".
+std::string DfxFilterExtension(const std::string& patterns);
+
+// For tests: the next dialog answers this name ("" for Cancel) and file type (0:
+// the one offered first) without showing anything, and the options asked for
+// are kept for a look.
 struct TDfxFileDialogSeam {
-    static void SetNextFileName(const std::string& fileName);
+    static void SetNextFileName(const std::string& fileName, int filterIndex = 0);
     static const TDfxFileDialogOptions& LastOptions();
     static int DialogsAsked();
     static void Forget();

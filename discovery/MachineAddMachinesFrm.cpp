@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,35 +111,17 @@ void TMachineAddMachinesForm::InitFromTree(const QTreeWidget* tree,
 }
 
 void TMachineAddMachinesForm::AddMachinesToTree(TDfxTreeView* tree) {
-    std::string provider = FromQt(cbProvider->currentText());
-    std::string domain = FromQt(cbDomain->currentText());
-    QTreeWidgetItem* providerNode = nullptr;
-    if (!DfxFindNodeByText(tree, provider, 0, providerNode)) {
-        providerNode = tree->AddNode(nullptr, provider);
-    }
-    QTreeWidgetItem* domainNode = nullptr;
-    if (!DfxFindChildNodeByText(providerNode, domain, domainNode)) {
-        domainNode = tree->AddNode(providerNode, domain);
-    }
-
-    TDfxTreeUpdateLock lock(tree);
-    // The names under the domain, as DfxFindChildNodeByText compares them, so
-    // that a long list of names is checked quickly.
-    QSet<QString> present;
-    for (int i = 0; i < domainNode->childCount(); ++i) {
-        present.insert(DfxNodeTextKey(domainNode->child(i)->text(0)));
-    }
     QString text = Memo1->toPlainText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty() || present.contains(DfxNodeTextKey(line))) {
-            continue;
+    std::vector<std::string> machines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            machines.push_back(FromQt(line));
         }
-        present.insert(DfxNodeTextKey(line));
-        tree->AddNode(domainNode, FromQt(line));
     }
+    DfxAddMachinesToTree(tree, FromQt(cbProvider->currentText()), FromQt(cbDomain->currentText()),
+                         machines);
 }
 
 void TMachineAddMachinesForm::showEvent(QShowEvent* event) {

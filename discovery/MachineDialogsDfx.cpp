@@ -108,6 +108,33 @@ int DfxFillFieldsFromTree(const QTreeWidget* tree, const QTreeWidgetItem* startN
     return level;
 }
 
+void DfxAddMachinesToTree(TDfxTreeView* tree, const std::string& provider,
+                          const std::string& domain, const std::vector<std::string>& machines) {
+    QTreeWidgetItem* providerNode = nullptr;
+    if (!DfxFindNodeByText(tree, provider, 0, providerNode)) {
+        providerNode = tree->AddNode(nullptr, provider);
+    }
+    QTreeWidgetItem* domainNode = nullptr;
+    if (!DfxFindChildNodeByText(providerNode, domain, domainNode)) {
+        domainNode = tree->AddNode(providerNode, domain);
+    }
+    TDfxTreeUpdateLock lock(tree);
+    // The names under the domain, as DfxFindChildNodeByText compares them, so
+    // that a long list of names is checked quickly.
+    QSet<QString> present;
+    for (int i = 0; i < domainNode->childCount(); ++i) {
+        present.insert(DfxNodeTextKey(domainNode->child(i)->text(0)));
+    }
+    for (const std::string& machine : machines) {
+        const QString key = DfxNodeTextKey(ToQt(machine));
+        if (machine.empty() || present.contains(key)) {
+            continue;
+        }
+        present.insert(key);
+        tree->AddNode(domainNode, machine);
+    }
+}
+
 QComboBox* DfxNewNameComboBox(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 class QBoxLayout;
 class QComboBox;
@@ -12,6 +14,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TDfxTreeView;
 
 extern const char* const kDfxDefaultProvider; // "Microsoft Windows Network"
 
@@ -26,6 +29,12 @@ bool DfxControlsFilled(std::initializer_list<const QWidget*> controls);
 // level, or -1 without one.
 int DfxFillFieldsFromTree(const QTreeWidget* tree, const QTreeWidgetItem* startNode,
                           QComboBox* cbProvider, QComboBox* cbDomain);
+
+// Adds machines under the provider (level 0) and domain (level 1) named, each
+// made when the tree does not hold it; a machine the domain holds already, in
+// any letter case, or an empty name is left out. Repainting is suspended meanwhile.
+void DfxAddMachinesToTree(TDfxTreeView* tree, const std::string& provider,
+                          const std::string& domain, const std::vector<std::string>& machines);
 
 // An editable, unsorted drop-down list that keeps typed text out of its list.
 QComboBox* DfxNewNameComboBox(QWidget* parent, const char* name);

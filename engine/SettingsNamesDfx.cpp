@@ -10,3 +10,4 @@ const char* const DFX_DEFAULT_FOLDER = "DefaultFolder";
 const char* const DFX_ABORT_ON_FAILURE = "AbortOnFailure";
 const char* const DFX_MACHINES_AT_ONCE = "MachinesAtOnce";
 const char* const DFX_GIVE_UP_AFTER = "GiveUpAfterSeconds";
+const char* const DFX_LOOKUPS_IN_FLIGHT = "LookupsInFlight";

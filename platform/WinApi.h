@@ -14,6 +14,11 @@
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600 // CancelSynchronousIo
 #endif
+// Windows Sockets 2 before windows.h, which would otherwise bring in version 1.1's
+// header: getnameinfo is declared by ws2tcpip.h.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include <windows.h>
 // These need windows.h before them.
 #include <mmsystem.h>
@@ -154,10 +159,12 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define RPC_S_SERVER_UNAVAILABLE 1722L
 #define ERROR_CIRCULAR_DEPENDENCY 1059L
 #define ERROR_NOT_CONNECTED 2250L
+#define WSAEFAULT 10014L
 #define WSANOTINITIALISED 10093L
 #define WSASYSNOTREADY 10091L
 #define WSAVERNOTSUPPORTED 10092L
 #define WSAHOST_NOT_FOUND 11001L
+#define WSATRY_AGAIN 11002L
 #define WSANO_DATA 11004L
 
 DWORD WINAPI GetLastError();
@@ -406,7 +413,7 @@ typedef unsigned int UINT;
 // The lab has no sounds: it answers FALSE, and the caller beeps instead.
 BOOL WINAPI sndPlaySoundA(LPCSTR lpszSound, UINT fuSound);
 
-// ---- Windows Sockets 1.1: host names ------------------------------------------------
+// ---- Windows Sockets: host names ------------------------------------------------------
 
 #define AF_INET 2
 #define INADDR_NONE 0xffffffffUL
@@ -450,5 +457,30 @@ int WINAPI WSAGetLastError();
 uint32_t WINAPI inet_addr(const char* cp);
 char* WINAPI inet_ntoa(in_addr in);
 hostent* WINAPI gethostbyaddr(const char* addr, int len, int type);
+
+// The reverse look-up that is safe from several threads at once (Windows Sockets 2).
+struct sockaddr {
+    unsigned short sa_family;
+    char sa_data[14];
+};
+struct sockaddr_in {
+    short sin_family;
+    unsigned short sin_port;
+    in_addr sin_addr;
+    char sin_zero[8];
+};
+#define NI_MAXHOST 1025
+#define NI_NUMERICHOST 0x02
+#define NI_NAMEREQD 0x04
+#define EAI_AGAIN WSATRY_AGAIN
+#define EAI_FAMILY 10047L // WSAEAFNOSUPPORT
+#define EAI_NONAME WSAHOST_NOT_FOUND
+// 0, or an EAI_ code (also the thread's last error); WSAEFAULT for a bad address
+// or a host buffer too small. With NI_NAMEREQD an address without a name fails
+// with EAI_NONAME; without it, its dotted form is the answer.
+// (Windows declares the length as socklen_t, an int there.)
+int WINAPI getnameinfo(const sockaddr* pSockaddr, int SockaddrLength, char* pNodeBuffer,
+                       DWORD NodeBufferSize, char* pServiceBuffer, DWORD ServiceBufferSize,
+                       int Flags);
 
 #endif // _WIN32

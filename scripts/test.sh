@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
     libbenchmark-dev nlohmann-json3-dev libcli11-dev qt6-base-dev g++-mingw-w64-x86-64 wine64 wine \
-    python3-xlrd libreoffice-calc-nogui
+    python3-xlrd libreoffice-calc-nogui poppler-utils
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::LabBuilder;
@@ -255,6 +257,108 @@ TEST(LabNetwork, HostNamesComeFromTheDescription) {
     EXPECT_EQ(0, WSACleanup());
     lab::test::FailWinsockStartup(WSASYSNOTREADY);
     EXPECT_EQ(WSASYSNOTREADY, WSAStartup(MAKEWORD(1, 1), &data));
+}
+
+namespace {
+
+// getnameinfo for a dotted address: the code, and the name it gave.
+int NameInfo(const char* dotted, std::string& name, int flags = NI_NAMEREQD) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = inet_addr(dotted);
+    char host[NI_MAXHOST] = {};
+    int rc = getnameinfo(reinterpret_cast<const sockaddr*>(&address),
+                         static_cast<int>(sizeof address), host, sizeof host, nullptr, 0, flags);
+    name = host;
+    return rc;
+}
+
+int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+} // namespace
+
+TEST(LabNetwork, NameInfoAnswersAfterTheLookUpDelayAndSilentHostsTimeOut) {
+    LabBuilder lab;
+    lab.Host("10.0.0.11", "pc11.corp.example").Host("10.0.0.12", "PC12");
+    lab.NetworkJson("lookupDelayMs", "40").NetworkJson("lookupTimeoutMs", "120");
+    lab.NetworkJson("silentHosts", R"(["10.0.0.13"])");
+    lab.Write();
+    std::string name;
+    EXPECT_EQ(WSANOTINITIALISED, NameInfo("10.0.0.11", name));
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    struct Case {
+        const char* address;
+        int flags;
+        int code;
+        const char* name;
+        int atLeastMs;
+    };
+    const Case cases[] = {
+        {"10.0.0.11", NI_NAMEREQD, 0, "pc11.corp.example", 40},
+        {"10.0.0.14", NI_NAMEREQD, EAI_NONAME, "", 40},
+        {"10.0.0.14", 0, 0, "10.0.0.14", 40}, // no name wanted: the address
+        {"10.0.0.13", NI_NAMEREQD, EAI_AGAIN, "", 120},
+        {"10.0.0.12", NI_NUMERICHOST, 0, "10.0.0.12", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.code, NameInfo(c.address, name, c.flags));
+        EXPECT_GE(MillisecondsSince(start), c.atLeastMs);
+        if (c.code == 0) {
+            EXPECT_EQ(c.name, name);
+        } else {
+            EXPECT_EQ(static_cast<DWORD>(c.code), GetLastError());
+        }
+    }
+    // The gethostbyaddr of Windows Sockets 1.1 waits as long.
+    uint32_t silent = inet_addr("10.0.0.13");
+    EXPECT_EQ(nullptr, gethostbyaddr(reinterpret_cast<const char*>(&silent), 4, AF_INET));
+    EXPECT_EQ(WSATRY_AGAIN, WSAGetLastError());
+
+    sockaddr other{};
+    other.sa_family = 23; // AF_INET6
+    char host[NI_MAXHOST];
+    EXPECT_EQ(EAI_FAMILY, getnameinfo(&other, sizeof other, host, sizeof host, nullptr, 0, 0));
+    sockaddr_in tooSmall{};
+    tooSmall.sin_family = AF_INET;
+    tooSmall.sin_addr.s_addr = inet_addr("10.0.0.11");
+    EXPECT_EQ(WSAEFAULT, getnameinfo(reinterpret_cast<const sockaddr*>(&tooSmall), sizeof tooSmall,
+                                     host, 5, nullptr, 0, NI_NAMEREQD));
+    EXPECT_EQ(0, WSACleanup());
+}
+
+TEST(LabNetwork, NameInfoLooksUpForManyThreadsAtOnce) {
+    LabBuilder lab;
+    for (int i = 1; i <= 32; ++i) {
+        lab.Host("10.0.1." + std::to_string(i), "HOST" + std::to_string(i));
+    }
+    lab.NetworkJson("lookupDelayMs", "50");
+    lab.Write();
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    std::vector<std::string> names(32);
+    auto start = std::chrono::steady_clock::now();
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 32; ++i) {
+            threads.emplace_back([i, &names] {
+                std::string address = "10.0.1." + std::to_string(i + 1);
+                NameInfo(address.c_str(), names[static_cast<std::size_t>(i)]);
+            });
+        }
+    }
+    // 32 look-ups of 50 ms one after the other would take 1.6 s.
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ("HOST" + std::to_string(i + 1), names[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(0, WSACleanup());
 }
 
 TEST(LabNetwork, AMissingLabFolderIsAnEmptyNetworkThatSaysSo) {

@@ -10,13 +10,16 @@
 #include "app/SettingsStore.h"
 #include "app/TipOfDayFrm.h"
 #include "controls/CustomStatusPanelDfx.h"
+#include "controls/DBGridDfx.h"
 #include "controls/DialogsDFX.h"
 #include "controls/EditFieldsDfx.h"
+#include "controls/GridPrintDfx.h"
 #include "controls/ListView.h"
 #include "controls/MachineImagesDfx.h"
 #include "controls/ShellOpenDfx.h"
 #include "discovery/EnumNetworkDfx.h"
 #include "discovery/MachineAddMachinesFrm.h"
+#include "discovery/MachineAddMachinesViaIPRangeFrm.h"
 #include "discovery/MachineEnumByDomainNameFrm.h"
 #include "discovery/NetRegConnectFrm.h"
 #include "discovery/TreeViewDfx.h"
@@ -29,6 +32,9 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTreeWidgetItemIterator>
@@ -235,6 +241,41 @@ int main(int argc, char** argv) {
 
     TNetRegConnectForm connect;
     Snap(&connect, "connect");
+
+    TMachineAddMachinesViaIPRangeForm ipEmpty;
+    ipEmpty.InitFromTree(&tree, machine);
+    Snap(&ipEmpty, "ip-range-empty");
+
+    // After a scan: rows of two domains, grouped by domain, the first group open.
+    TMachineAddMachinesViaIPRangeForm ipRows;
+    ipRows.InitFromTree(&tree, machine);
+    ipRows.FromSegment1->setText("10");
+    ipRows.FromSegment4->setText("1");
+    ipRows.ToSegment1->setText("10");
+    ipRows.ToSegment3->setText("1");
+    ipRows.ToSegment4->setText("254");
+    const char* found[][2] = {{"NORTHWIND", "NW-SALES01"}, {"NORTHWIND", "NW-SALES02"},
+                              {"NORTHWIND", "NW-ACCT01"},  {"HARBOR", "HB-FRONT01"},
+                              {"HARBOR", "HB-LAB02"},      {"NORTHWIND", "NW-SPARE"}};
+    for (auto& row : found) {
+        ipRows.tbMachineData.Append();
+        ipRows.tbMachineData.SetValue(1, std::string("Microsoft Windows Network"));
+        ipRows.tbMachineData.SetValue(2, std::string(row[0]));
+        ipRows.tbMachineData.SetValue(3, std::string(row[1]));
+        ipRows.tbMachineData.Post();
+    }
+    ipRows.dxDBGrid1->GroupBy(1, 0);
+    ipRows.dxDBGrid1->SortBy(2, false);
+    ipRows.dxDBGrid1->View()->expand(ipRows.dxDBGrid1->Model()->index(1, 0));
+    ipRows.btOK->setEnabled(true);
+    ipRows.StatusPane->SetCaption("Processing: <RED>\\\\10.0.1.254</RED>");
+    Snap(&ipRows, "ip-range-grouped");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    auto preview = DfxCreateGridPreview(*ipRows.dxDBGrid1, printer, ipRows.windowTitle(), nullptr);
+    preview->resize(900, 700);
+    Snap(preview.get(), "print-preview");
 
     QLabel splash;
     splash.setPixmap(DfxSplashPicture(splash.devicePixelRatioF()));

@@ -183,7 +183,7 @@ std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::strin
     Schema schema(file);
     schema.Expect(root, Kind::Object, "the description");
     schema.Known(root, {"localMachine", "environment", "openError", "enumError", "providers",
-                        "accounts", "hosts"});
+                        "accounts", "hosts", "silentHosts", "lookupDelayMs", "lookupTimeoutMs"});
     auto net = std::make_shared<Network>();
     net->localMachine = schema.Text(root, "localMachine", false);
     if (!net->localMachine.empty()) {
@@ -255,9 +255,22 @@ std::shared_ptr<Network> ParseNetwork(const std::string& bytes, const std::strin
                 schema.Fail(name, "\"" + address + "\" is not an IPv4 address a.b.c.d");
             }
             schema.Expect(name, Kind::String, "the host name of " + address);
-            net->hosts.emplace_back(a, name.text);
+            net->hosts.emplace(a, name.text);
         }
     }
+    if (const JsonValue* silent = schema.List(root, "silentHosts")) {
+        for (const JsonValue& address : silent->items) {
+            schema.Expect(address, Kind::String, "a silent host");
+            uint32_t a = 0;
+            if (!ParseAddress(address.text, a)) {
+                schema.Fail(address, "\"" + address.text + "\" is not an IPv4 address a.b.c.d");
+            }
+            net->silentHosts.insert(a);
+        }
+    }
+    net->lookupDelayMs = static_cast<DWORD>(schema.Int(root, "lookupDelayMs", 0, 0, 60000));
+    net->lookupTimeoutMs =
+        static_cast<DWORD>(schema.Int(root, "lookupTimeoutMs", 10000, 0, 600000));
     return net;
 }
 

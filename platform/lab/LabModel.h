@@ -5,7 +5,9 @@
 
 #include "../WinApi.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,7 +43,12 @@ struct Network {
     DWORD openError = 0;
     DWORD enumError = 0;
     std::vector<Account> accounts;
-    std::vector<std::pair<uint32_t, std::string>> hosts; // address in network order, host name
+    // The name service: address (in_addr's value) to host name; addresses whose
+    // look-up never answers; how long each answer and each unanswered look-up take.
+    std::map<uint32_t, std::string> hosts;
+    std::set<uint32_t> silentHosts;
+    DWORD lookupDelayMs = 0;
+    DWORD lookupTimeoutMs = 10000;
 
     // The browse-list domain that lists `machine`, or empty.
     std::string DomainOf(std::string_view machine) const;

@@ -1,13 +1,18 @@
-// Windows Sockets 1.1 host-name look-ups, answered from network.json's "hosts".
+// Windows Sockets host-name look-ups, answered from network.json's "hosts" as a
+// name service would: each answer takes the lab's look-up delay, and a silent
+// host's look-up fails only after the lab's time-out. Safe from several threads
+// at once: nothing is shared but the description, which is read-only.
 #include "../WinApi.h"
 #include "LabError.h"
 #include "LabModel.h"
 #include "LabState.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -49,6 +54,36 @@ bool ParsePart(const char*& p, uint32_t& value) {
     }
     value = static_cast<uint32_t>(v);
     return p != start || base == 8;
+}
+
+enum class Answer { Name, NoName, NoAnswer };
+
+void Wait(DWORD milliseconds) {
+    if (milliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
+
+// The name service's answer for an address (in_addr's value), after its delay.
+Answer LookUp(uint32_t address, std::string& name) {
+    std::shared_ptr<const lab::Network> net;
+    try {
+        net = lab::LoadNetwork();
+    } catch (const lab::LabError& e) {
+        lab::Complain(e.what(), WSANO_DATA);
+        return Answer::NoName;
+    }
+    if (net->silentHosts.count(address) != 0) {
+        Wait(net->lookupTimeoutMs);
+        return Answer::NoAnswer;
+    }
+    Wait(net->lookupDelayMs);
+    auto host = net->hosts.find(address);
+    if (host == net->hosts.end()) {
+        return Answer::NoName;
+    }
+    name = host->second;
+    return Answer::Name;
 }
 
 } // namespace
@@ -149,29 +184,78 @@ hostent* WINAPI gethostbyaddr(const char* addr, int len, int type) {
         return nullptr;
     }
     if (addr == nullptr || len != 4 || type != AF_INET) {
-        SetLastError(10047); // WSAEAFNOSUPPORT
+        SetLastError(EAI_FAMILY);
         return nullptr;
     }
     uint32_t wanted = 0;
     std::memcpy(&wanted, addr, 4);
-    try {
-        auto net = lab::LoadNetwork();
-        for (const auto& [address, name] : net->hosts) {
-            if (address == wanted) {
-                tHost.name = name;
-                std::memcpy(&tHost.address, addr, 4);
-                tHost.addresses[0] = reinterpret_cast<char*>(&tHost.address);
-                tHost.entry.h_name = tHost.name.data();
-                tHost.entry.h_aliases = tHost.aliases;
-                tHost.entry.h_addrtype = AF_INET;
-                tHost.entry.h_length = 4;
-                tHost.entry.h_addr_list = tHost.addresses;
-                return &tHost.entry;
-            }
-        }
-    } catch (const lab::LabError& e) {
-        lab::Complain(e.what(), WSANO_DATA);
+    std::string name;
+    switch (LookUp(wanted, name)) {
+    case Answer::Name:
+        tHost.name = name;
+        std::memcpy(&tHost.address, addr, 4);
+        tHost.addresses[0] = reinterpret_cast<char*>(&tHost.address);
+        tHost.entry.h_name = tHost.name.data();
+        tHost.entry.h_aliases = tHost.aliases;
+        tHost.entry.h_addrtype = AF_INET;
+        tHost.entry.h_length = 4;
+        tHost.entry.h_addr_list = tHost.addresses;
+        return &tHost.entry;
+    case Answer::NoAnswer:
+        SetLastError(WSATRY_AGAIN);
+        return nullptr;
+    case Answer::NoName:
+        break;
     }
     SetLastError(WSAHOST_NOT_FOUND);
     return nullptr;
+}
+
+int WINAPI getnameinfo(const sockaddr* pSockaddr, int SockaddrLength, char* pNodeBuffer,
+                       DWORD NodeBufferSize, char* pServiceBuffer, DWORD ServiceBufferSize,
+                       int Flags) {
+    auto fail = [](int code) {
+        SetLastError(static_cast<DWORD>(code));
+        return code;
+    };
+    if (gStartups.load() <= 0) {
+        return fail(WSANOTINITIALISED);
+    }
+    if (pSockaddr == nullptr || SockaddrLength < static_cast<int>(sizeof(sockaddr_in)) ||
+        (pNodeBuffer == nullptr && pServiceBuffer == nullptr)) {
+        return fail(WSAEFAULT);
+    }
+    if (pSockaddr->sa_family != AF_INET) {
+        return fail(EAI_FAMILY);
+    }
+    sockaddr_in in{};
+    std::memcpy(&in, pSockaddr, sizeof in);
+    if (pServiceBuffer != nullptr && ServiceBufferSize > 0) {
+        std::snprintf(pServiceBuffer, ServiceBufferSize, "%u",
+                      static_cast<unsigned>(((in.sin_port & 0xFF) << 8) | (in.sin_port >> 8)));
+    }
+    if (pNodeBuffer == nullptr) {
+        return 0;
+    }
+    std::string name;
+    Answer answer =
+        (Flags & NI_NUMERICHOST) != 0 ? Answer::NoName : LookUp(in.sin_addr.s_addr, name);
+    if (answer == Answer::NoAnswer) {
+        return fail(EAI_AGAIN);
+    }
+    if (answer == Answer::NoName) {
+        if ((Flags & NI_NAMEREQD) != 0) {
+            return fail(EAI_NONAME);
+        }
+        char dotted[16];
+        std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", in.sin_addr.S_un.S_un_b.s_b1,
+                      in.sin_addr.S_un.S_un_b.s_b2, in.sin_addr.S_un.S_un_b.s_b3,
+                      in.sin_addr.S_un.S_un_b.s_b4);
+        name = dotted;
+    }
+    if (name.size() + 1 > NodeBufferSize) {
+        return fail(WSAEFAULT);
+    }
+    std::memcpy(pNodeBuffer, name.c_str(), name.size() + 1);
+    return 0;
 }

@@ -1,5 +1,5 @@
-// The entry of the benchmark programs that need widgets: a headless
-// QApplication, then Google Benchmark.
+// The main of the benchmark programs that need widgets: a headless QApplication
+// around the benchmarks.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
