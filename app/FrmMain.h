@@ -129,6 +129,7 @@ private:
     void EnumerateLanClick();
     void EnumerateLanViaDomainNameClick();
     void AddMachinesClick();
+    void AddMachinesViaIPRangeClick();
     void SettingsClick();
     void AboutClick();
     void TipOfDayClick();

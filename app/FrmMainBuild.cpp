@@ -275,9 +275,8 @@ void TFrmMain::BuildToolBar() {
 }
 
 QAction* TFrmMain::NewIpRangeAction(const char* name) {
-    // Comes with the IP range dialog; until then it stands where it belongs, disabled.
     QAction* action = NewAction(name, "Add Machine(s) via IP-Range", kHintAddMachines);
-    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, &TFrmMain::AddMachinesViaIPRangeClick);
     return action;
 }
 

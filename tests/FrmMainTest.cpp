@@ -7,9 +7,12 @@
 #include "controls/CustomStatusPanelDfx.h"
 #include "controls/EditFieldsDfx.h"
 #include "controls/ListView.h"
+#include "discovery/MachineAddMachinesFrm.h"
+#include "discovery/MachineAddMachinesViaIPRangeFrm.h"
 #include "discovery/TreeViewDfx.h"
 #include "engine/RegIniFileDfx.h"
 #include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
@@ -140,10 +144,6 @@ TEST_F(MainWindow, ShowsItsPartsWithTheirTexts) {
             EXPECT_EQ(caption, action->text()) << name;
         }
     }
-    for (const char* name :
-         {"mniAddMachinesViaIPRange", "pmiAddMachinesViaIPRange", "tbmAddMachinesViaIPRange"}) {
-        EXPECT_FALSE(Action(name)->isEnabled()) << name << " waits for its dialog";
-    }
 
     QStringList combo;
     for (int i = 0; i < w.cbActions->count(); ++i) {
@@ -169,6 +169,42 @@ TEST_F(MainWindow, ShowsItsPartsWithTheirTexts) {
             found = found || label->text() == header;
         }
         EXPECT_TRUE(found) << header;
+    }
+}
+
+TEST_F(MainWindow, TheAddCommandsOpenTheirDialogsFromTheTreesSelectedNode) {
+    lab.Write();
+    NotTheFirstStart();
+    TFrmMain& w = OpenAndStart({mrNo});
+    ASSERT_EQ("", DfxLoadEnumText(w.TreeView, testsupport::CrLfLines({"Microsoft Windows Network",
+                                                                      "\tOFFICE", "\t\tPC1"})));
+    QTreeWidgetItem* office = nullptr;
+    ASSERT_TRUE(DfxFindNodeByText(w.TreeView, "OFFICE", 1, office));
+    office->setSelected(true);
+    for (const char* name :
+         {"mniAddMachinesViaIPRange", "pmiAddMachinesViaIPRange", "tbmAddMachinesViaIPRange"}) {
+        SCOPED_TRACE(name);
+        std::string domain;
+        auto driver = testsupport::WhenModal<TMachineAddMachinesViaIPRangeForm>(
+            [&](TMachineAddMachinesViaIPRangeForm* dialog) {
+                domain = dialog->cbDomain->currentText().toStdString();
+                dialog->btClose->click(); // "&Cancel"
+            });
+        Action(name)->trigger();
+        EXPECT_TRUE(driver->Ran());
+        EXPECT_EQ("OFFICE", domain);
+    }
+    for (const char* name : {"mniAddMachines", "pmiAddMachines", "tbmAddMachines"}) {
+        SCOPED_TRACE(name);
+        std::string domain;
+        auto driver =
+            testsupport::WhenModal<TMachineAddMachinesForm>([&](TMachineAddMachinesForm* dialog) {
+                domain = dialog->cbDomain->currentText().toStdString();
+                dialog->reject();
+            });
+        Action(name)->trigger();
+        EXPECT_TRUE(driver->Ran());
+        EXPECT_EQ("OFFICE", domain);
     }
 }
 
