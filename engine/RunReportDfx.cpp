@@ -66,7 +66,10 @@ std::string Csv(const std::vector<TRunRecord>& records, bool plan) {
     std::string out;
     auto line = [&](const std::vector<std::string>& fields) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            out += (i > 0 ? "," : "") + CsvField(fields[i]);
+            if (i > 0) {
+                out += ',';
+            }
+            out += CsvField(fields[i]);
         }
         out += "\r\n";
     };
