@@ -102,6 +102,8 @@ public:
     QAction* mniEnumerateLAN;
     QAction* mniEnumerateLANViaDomainName;
     QAction* mniAlwaysOnTop;
+    // How the last run went, saved; there is something to save once a run has ended.
+    QAction* mniSaveRunReport;
     QMenu* TreeMenu;
     QMenu* QueueMenu;
 

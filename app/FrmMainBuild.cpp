@@ -6,6 +6,7 @@
 #include "HelpDfx.h"
 #include "HelpTopicsDfx.h"
 #include "QueueCommands.h"
+#include "RunReportCommand.h"
 #include "ToolbarImagesDfx.h"
 
 #include "controls/CustomStatusPanelDfx.h"
@@ -412,6 +413,11 @@ void TFrmMain::BuildQueueMenu() {
          &TQueueCommands::ClearSelected1Click);
     item(QueueMenu, "ClearAll2", "Clear &All", TQueueCommand::ClearAll,
          &TQueueCommands::ClearAll2Click);
+    QueueMenu->addSeparator();
+    mniSaveRunReport = NewAction("SaveRunReport1", "Save Run &Report...");
+    connect(mniSaveRunReport, &QAction::triggered, this,
+            [this] { DfxSaveRunReport(this, FRunner->LastRunRecords()); });
+    QueueMenu->addAction(mniSaveRunReport);
     FMachineQueue->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FMachineQueue, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         UpdateCommandStates();

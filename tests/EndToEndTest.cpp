@@ -82,6 +82,7 @@ TEST_F(EndToEnd, BackUpADomainKeepTheFailedMachinesAndSaveThem) {
     EXPECT_TRUE(settings->Ran());
 
     // Back up, and wait for the end of the run.
+    EXPECT_FALSE(w.mniSaveRunReport->isEnabled()) << "no run yet";
     EXPECT_EQ("Backup Favorites From Remote Machine(s)", w.cbActions->currentText());
     w.tbStartChange->click();
     ASSERT_TRUE(WaitFor([&] { return w.StatusPaneHint->Caption() == "Action stopped..."; }, 20000));
@@ -98,6 +99,14 @@ TEST_F(EndToEnd, BackUpADomainKeepTheFailedMachinesAndSaveThem) {
     EXPECT_EQ("news of PC2", ReadTree(backups + "/PC2").at("News.url"));
     EXPECT_FALSE(testsupport::Exists(backups + "/NOBODY"));
     EXPECT_FALSE(testsupport::Exists(backups + "/OFF"));
+
+    // Its report, as the type chosen (JSON), whatever extension was typed.
+    ASSERT_TRUE(WaitFor([&] { return w.mniSaveRunReport->isEnabled(); }));
+    TDfxFileDialogSeam::SetNextFileName(lab.Scratch() + "/run.txt", 3);
+    w.mniSaveRunReport->trigger();
+    const std::string report = testsupport::ReadFile(lab.Scratch() + "/run.json");
+    EXPECT_NE(std::string::npos, report.find("\"machine\": \"NOBODY\""));
+    EXPECT_NE(std::string::npos, report.find("\"reason\": \"no user is logged on\""));
 
     // Keep the machines that failed, and save them for later.
     w.findChild<QAction*>("MachinesWithErrors1")->trigger();
