@@ -12,7 +12,10 @@ std::string Counts(const TDfxWalkStats& stats, bool plan) {
 } // namespace
 
 std::string DfxCliOutcomeLine(const TRunRecord& record, bool plan) {
-    const bool ran = record.Outcome == TRunOutcome::Done || record.Outcome == TRunOutcome::Error;
+    // What a failed machine got before its failure, when it got anything.
+    const TDfxWalkStats& st = record.Stats;
+    const bool ran = record.Outcome == TRunOutcome::Done ||
+                     (record.Outcome == TRunOutcome::Error && st.Files + st.Folders + st.Links > 0);
     return record.Machine + "\t" + DfxRunOutcomeText(record.Outcome) + "\t" + record.Reason + "\t" +
            (ran ? Counts(record.Stats, plan) : std::string());
 }
