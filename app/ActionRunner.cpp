@@ -94,7 +94,6 @@ TExecuteThread::TExecuteThread(std::shared_ptr<TRunLink> link, std::vector<std::
 TExecuteThread::~TExecuteThread() = default;
 
 void TExecuteThread::RequestStop() {
-    requestInterruption();
     FQueue->RequestStop();
 }
 
@@ -134,11 +133,13 @@ TActionRunner::TActionRunner(IExecuteWindow& window, QObject* parent)
 }
 
 TActionRunner::~TActionRunner() {
-    FLink->Forget(); // a worker still finishing learns that the run is over
+    // The stop first: until the link is forgotten the worker waits on this thread
+    // in any call it makes, so its queue is still there to be told.
     if (FExecuteThread) {
         FExecuteThread->RequestStop();
         FExecuteThread = nullptr;
     }
+    FLink->Forget(); // a worker still finishing learns that the run is over
     // Give stopped workers a moment to finish the file they are at. They wait for
     // nothing from this thread any more, so no event is handled meanwhile.
     QDeadlineTimer deadline(kShutdownWaitMs);

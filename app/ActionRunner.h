@@ -80,7 +80,6 @@ public:
     // A request: the walks in progress see it before their next file, the run
     // hands out no further machine.
     void RequestStop();
-    uint64_t Generation() const { return FGeneration; }
 
 protected:
     void run() override;

@@ -9,10 +9,11 @@
 #include "discovery/TreeViewDfx.h"
 #include "engine/LogonDfx.h"
 #include "engine/RegistryDfx.h"
+#include "support/ListItemsDfx.h"
 #include "support/StrUtilsDfx.h"
+#include "support/WholeFileDfx.h"
 
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -36,16 +37,6 @@ TListItem QueueItem(const std::string& machine) {
     item.ImageIndex = 2;
     item.SubItems.push_back({"", -1});
     return item;
-}
-
-std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("Cannot open file " + fileName);
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 } // namespace
@@ -184,10 +175,15 @@ void TQueueCommands::LoadMachinesList1Click() {
         }
         // Read in full first: a damaged list leaves the queue as it was instead of
         // replacing it with the items before the damage.
-        const std::string bytes = ReadWholeFile(fileName);
-        std::vector<TListItem> check;
-        DfxLoadQueueData(bytes, FQueue->ColumnCount(), check, false);
-        FQueue->LoadFromStream(bytes, false);
+        std::string bytes;
+        std::string error;
+        if (!DfxReadWholeFile(fileName, bytes, error)) {
+            throw std::runtime_error(error);
+        }
+        std::vector<TListItem> items;
+        DfxLoadQueueData(bytes, FQueue->ColumnCount(), items, false);
+        FQueue->Clear();
+        FQueue->AddItems(std::move(items));
     } catch (const std::exception&) {
         DfxShowMessage(TMsgDlgType::mtError, "Error loading machines from a file to queue");
     }

@@ -3,10 +3,9 @@
 #include "discovery/EnumFileDfx.h"
 #include "support/ListItemsDfx.h"
 #include "support/StrUtilsDfx.h"
+#include "support/WholeFileDfx.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -20,10 +19,8 @@ void AddOnce(std::vector<std::string>& machines, const std::string& name) {
 }
 
 bool ReadListFile(const std::string& file, std::vector<std::string>& machines, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error = file + ": cannot be read";
+    std::string bytes;
+    if (!DfxReadWholeFile(file, bytes, error)) {
         return false;
     }
     std::vector<TListItem> items;

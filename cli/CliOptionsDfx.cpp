@@ -1,6 +1,7 @@
 #include "CliOptionsDfx.h"
 
 #include "engine/MachineActionDfx.h"
+#include "engine/RunReportDfx.h"
 #include "engine/SettingsNamesDfx.h"
 
 #include <CLI/CLI.hpp>
@@ -69,15 +70,9 @@ int DfxParseCliOptions(int argc, const char* const* argv, TCliOptions& options, 
                       "tell what each machine would get; change nothing");
         sub->add_option("--report", options.Report, "write a report: .csv, .html or .json")
             ->check([](const std::string& name) -> std::string {
-                const std::string lower = CLI::detail::to_lower(name);
-                for (const char* ext : {".csv", ".html", ".htm", ".json"}) {
-                    const std::string e = ext;
-                    if (lower.size() > e.size() &&
-                        lower.compare(lower.size() - e.size(), e.size(), e) == 0) {
-                        return {};
-                    }
-                }
-                return "a report ends in .csv, .html or .json";
+                TReportFormat format{};
+                return DfxReportFormatFor(name, format) ? ""
+                                                        : "a report ends in .csv, .html or .json";
             });
         if (a.index == DFX_ACTION_CLEAR) {
             sub->add_flag("--yes", options.Yes, "confirm that clear may delete");

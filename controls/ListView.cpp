@@ -6,8 +6,8 @@
 #include "engine/RegistryDfx.h"
 #include "support/DataSetDfx.h"
 #include "support/ExceptionDfx.h"
-#include "support/FileWriteDfx.h"
 #include "support/StrUtilsDfx.h"
+#include "support/WholeFileDfx.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,9 +19,7 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -377,16 +375,12 @@ std::string TRudListView::SaveToStream() const {
 }
 
 void TRudListView::LoadFromFile(const std::string& fileName, bool append) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error(DfxFormat("Cannot open file %s", fileName));
+    std::string bytes;
+    std::string error;
+    if (!DfxReadWholeFile(fileName, bytes, error)) {
+        throw std::runtime_error(error);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        throw std::runtime_error(DfxFormat("Cannot read file %s", fileName));
-    }
-    LoadFromStream(bytes.str(), append);
+    LoadFromStream(bytes, append);
 }
 
 void TRudListView::SaveToFile(const std::string& fileName) const {

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const kCurrentVersion = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 const char* const kProfileList = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
 bool Fail(DWORD code) {
@@ -38,23 +37,15 @@ bool IsDriveRoot(const std::string& path) {
     return path.size() == 3;
 }
 
-// The profile paths as stored and the SystemRoot value, in one registry session.
-struct TStoredFolders {
-    std::string SystemRoot;
-    std::vector<std::pair<std::string, std::string>> Profiles; // SID, unexpanded path
-};
+// Every ProfileList entry's SID and profile path as stored (unexpanded).
+using TStoredProfiles = std::vector<std::pair<std::string, std::string>>;
 
-bool ReadStoredFolders(const std::string& machineName, TStoredFolders& stored) {
+bool ReadStoredProfiles(const std::string& machineName, TStoredProfiles& profiles) {
     TDfxRegistry reg(KEY_READ);
     reg.SelectRootKey(HKEY_LOCAL_MACHINE);
     if (!machineName.empty() && !reg.ConnectMachine(IncludeLeadingBackslashes(machineName))) {
         return Fail(ERROR_REGISTRY_IO_FAILED);
     }
-    if (!reg.OpenKeyReadOnly(kCurrentVersion) || !reg.ValueExists("SystemRoot")) {
-        return Fail(ERROR_REGISTRY_IO_FAILED);
-    }
-    stored.SystemRoot = reg.ReadString("SystemRoot");
-    reg.CloseKey();
     std::vector<std::string> sids;
     if (!reg.OpenKeyReadOnly(kProfileList)) {
         return Fail(ERROR_REGISTRY_IO_FAILED);
@@ -64,7 +55,7 @@ bool ReadStoredFolders(const std::string& machineName, TStoredFolders& stored) {
     for (const std::string& sid : sids) {
         if (reg.OpenKeyReadOnly(std::string(kProfileList) + "\\" + sid) &&
             reg.ValueExists("ProfileImagePath")) {
-            stored.Profiles.emplace_back(sid, reg.ReadString("ProfileImagePath"));
+            profiles.emplace_back(sid, reg.ReadString("ProfileImagePath"));
         }
         reg.CloseKey();
     }
@@ -103,12 +94,13 @@ bool DfxIsFolderAllowed(const std::string& folder, const TGuardFolders& guard) {
 
 bool DfxReadGuardFolders(const std::string& machineName, const std::string& sid,
                          TGuardFolders& guard) {
-    TStoredFolders stored;
-    if (!ReadStoredFolders(machineName, stored)) {
+    TStoredProfiles profiles;
+    if (!ReadStoredProfiles(machineName, profiles)) {
         return false;
     }
     // The machine's own environment, also for this computer: profile paths are
-    // written with the system's variables, which the registry defines.
+    // written with the system's variables, which the registry defines. It holds
+    // the Windows folder too, as %SYSTEMROOT%.
     TEnvironmentList environment;
     if (!DfxGetMachineEnvironment(machineName, environment)) {
         return Fail(ERROR_REGISTRY_IO_FAILED);
@@ -116,12 +108,12 @@ bool DfxReadGuardFolders(const std::string& machineName, const std::string& sid,
     auto normalised = [&](std::string path, std::string& out) {
         return ExpandWithEnvironment(path, environment) && DfxNormaliseDrivePath(path, out);
     };
-    if (!normalised(stored.SystemRoot, guard.WindowsFolder)) {
+    if (!normalised("%SYSTEMROOT%", guard.WindowsFolder)) {
         return Fail(DFX_ERROR_FOLDER_OUTSIDE_USER);
     }
     guard.OwnProfile.clear();
     guard.Profiles.clear();
-    for (const auto& [profileSid, path] : stored.Profiles) {
+    for (const auto& [profileSid, path] : profiles) {
         std::string folder;
         if (!normalised(path, folder)) {
             continue;

@@ -179,12 +179,14 @@ void TDfxRunQueue::RunMachine(int index, const TMachineJob& job) {
 
 TMachineOutcome TDfxRunQueue::RunWithDeadline(const TMachineJob& job, bool& answered) {
     auto slot = std::make_shared<TMachineSlot>();
-    if (FStop.Requested()) {
-        slot->Stop.Request();
-    }
     {
+        // Under the lock RequestStop takes: a stop comes either before, and is
+        // seen here, or after, and finds the slot among those running.
         std::lock_guard lock(FMutex);
         FRunning.push_back(slot);
+        if (FStop.Requested()) {
+            slot->Stop.Request();
+        }
     }
     const bool plan = FSettings.Plan;
     {

@@ -1,14 +1,13 @@
 #include "RunReportDfx.h"
 
-#include "support/FileWriteDfx.h"
 #include "support/MarkupExportDfx.h"
 #include "support/StrUtilsDfx.h"
+#include "support/WholeFileDfx.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -233,10 +232,8 @@ bool DfxReadDoneMachines(const std::string& fileName, std::vector<std::string>& 
         error = fileName + ": a report to resume from is a .csv or .json file";
         return false;
     }
-    std::ifstream in(fileName, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error = fileName + ": cannot be read";
+    std::string text;
+    if (!DfxReadWholeFile(fileName, text, error)) {
         return false;
     }
     const std::string malformed = fileName + ": is no run report of this program";

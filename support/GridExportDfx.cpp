@@ -1,9 +1,9 @@
 #include "GridExportDfx.h"
 
-#include "FileWriteDfx.h"
 #include "FormatDfx.h"
 #include "MarkupExportDfx.h"
 #include "StrUtilsDfx.h"
+#include "WholeFileDfx.h"
 #include "XlsWriterDfx.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "IniFileDfx.h"
 
-#include "FileWriteDfx.h"
 #include "StrUtilsDfx.h"
+#include "WholeFileDfx.h"
 
 #include <fstream>
 

@@ -1,8 +1,10 @@
-#include "FileWriteDfx.h"
+#include "WholeFileDfx.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -62,6 +64,20 @@ bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes,
     std::filesystem::rename(temp, path, error); // replaces the old file, also on Windows
     if (error) {
         std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+bool DfxReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Cannot open file " + path;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "Cannot read file " + path;
         return false;
     }
     return true;

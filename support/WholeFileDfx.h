@@ -1,5 +1,5 @@
-// Writing a whole file so that a failure never leaves it torn: the bytes go to
-// a temporary file beside it, which then replaces it.
+// Files of this computer read and written whole. Writing never leaves a torn
+// file: the bytes go to a temporary file beside it, which then replaces it.
 #pragma once
 
 #include <string>
@@ -11,3 +11,7 @@
 bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes);
 // The same, and on failure `error` holds the system's reason.
 bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes, std::error_code& error);
+
+// The whole file; false with "Cannot open file <name>" or "Cannot read file
+// <name>" in `error`.
+bool DfxReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
