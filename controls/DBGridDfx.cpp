@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <stdexcept>
 
 // ---- the rows ----------------------------------------------------------------------
@@ -109,7 +108,7 @@ void TDfxDBGrid::AddColumn(const std::string& fieldName, const std::string& capt
     if (field < 0) {
         throw std::invalid_argument("Field '" + fieldName + "' not found");
     }
-    FModel->AddColumn({field, caption, width});
+    FModel->AddColumn({field, caption});
     FHeader->resizeSection(FModel->columnCount() - 1, width);
 }
 
@@ -271,9 +270,12 @@ void TDfxDBGrid::RestoreState() {
     QModelIndex current;
     // Parents come before their sub-groups.
     for (std::size_t g = 0; g < shown.Groups().size(); ++g) {
-        const bool expanded = !FExpanded.isEmpty() && FExpanded.contains(GroupPath(int(g)));
-        const bool wasCurrent =
-            !FCurrentGroupPath.isEmpty() && GroupPath(int(g)) == FCurrentGroupPath;
+        if (FExpanded.isEmpty() && FCurrentGroupPath.isEmpty()) {
+            break; // nothing to restore
+        }
+        const QString path = GroupPath(int(g));
+        const bool expanded = FExpanded.contains(path);
+        const bool wasCurrent = path == FCurrentGroupPath;
         if (expanded) {
             FView->expand(FModel->IndexOfGroup(static_cast<int>(g)));
         }

@@ -1,9 +1,11 @@
 #include "FileDialogDfx.h"
 
+#include "DialogsDFX.h"
 #include "QtTextDfx.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <deque>
 #include <memory>
@@ -71,6 +73,23 @@ std::string DfxFilterExtension(const std::string& patterns) {
     return first.substr(2);
 }
 
+std::string DfxFilterTypeExtension(const std::string& filter, int index) {
+    // "Description|patterns|Description|patterns": the patterns are every second part.
+    std::size_t start = 0;
+    for (int part = 0; start <= filter.size(); ++part) {
+        const std::size_t bar = filter.find('|', start);
+        const std::size_t end = bar == std::string::npos ? filter.size() : bar;
+        if (part == 2 * index - 1) {
+            return DfxFilterExtension(filter.substr(start, end - start));
+        }
+        if (bar == std::string::npos) {
+            break;
+        }
+        start = bar + 1;
+    }
+    return {};
+}
+
 std::string DfxChangeFileExt(const std::string& fileName, const std::string& ext) {
     std::size_t lastPart = fileName.find_last_of("\\/");
     lastPart = lastPart == std::string::npos ? 0 : lastPart + 1;
@@ -129,12 +148,30 @@ bool DfxPromptForFileName(QWidget* owner, const TDfxFileDialogOptions& options,
     if (chosen.empty()) {
         return false;
     }
+    if (filterIndex < 1 ||
+        filterIndex > static_cast<int>(DfxQtNameFilters(options.Filter).size())) {
+        filterIndex = 1; // a type the filter does not have
+    }
     if (chosenFilterIndex != nullptr) {
         *chosenFilterIndex = filterIndex;
     }
-    fileName = options.Kind == TDfxFileDialogKind::Folder
-                   ? chosen
-                   : DfxWithDefaultExt(chosen, options.DefaultExt);
+    if (options.Kind == TDfxFileDialogKind::Folder) {
+        fileName = chosen;
+        return true;
+    }
+    if (!options.ExtensionFromType) {
+        fileName = DfxWithDefaultExt(chosen, options.DefaultExt);
+        return true;
+    }
+    const std::string typed = chosen;
+    chosen = DfxChangeFileExt(chosen, "." + DfxFilterTypeExtension(options.Filter, filterIndex));
+    // The dialog asked about the name typed; this one it has not.
+    if (options.OverwritePrompt && chosen != typed && QFileInfo::exists(ToQt(chosen)) &&
+        !DfxConfirmYesNo(chosen + " already exists.\nDo you want to replace it?", "", 0, nullptr,
+                         0)) {
+        return false;
+    }
+    fileName = chosen;
     return true;
 }
 

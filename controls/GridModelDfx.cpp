@@ -57,15 +57,18 @@ const TDfxGridArrangement& TDfxGridModel::Arrangement() {
     return FArrangement;
 }
 
-bool TDfxGridModel::InTableOrder() const {
-    return !FArrangement.Grouped() && FSort.Field < 0;
-}
-
 void TDfxGridModel::Arrange() {
     if (FData != nullptr && !FData->ControlsDisabled()) {
         FArrangement.Arrange(*FData, FGroups, FSort);
     } else {
         FArrangement = TDfxGridArrangement();
+    }
+}
+
+void TDfxGridModel::ArrangeSoon() {
+    // Not pushed back by the next row: a steady stream still shows its rows.
+    if (!FPendingArrange.isActive()) {
+        FPendingArrange.start();
     }
 }
 
@@ -77,7 +80,9 @@ void TDfxGridModel::Rearrange() {
 }
 
 void TDfxGridModel::DataSetChanging(TDataSetChange change, int record) {
-    if (change == TDataSetChange::Insert && InTableOrder()) {
+    // The arrangement decides, here as when the insert is done, so that every
+    // beginInsertRows has its endInsertRows.
+    if (change == TDataSetChange::Insert && FArrangement.InTableOrder()) {
         beginInsertRows({}, record, record);
     } else if (change == TDataSetChange::Reset || change == TDataSetChange::Delete) {
         FPendingArrange.stop();
@@ -91,14 +96,14 @@ void TDfxGridModel::DataSetChanged(TDataSetChange change, int record) {
         if (FArrangement.RecordInserted(record)) {
             endInsertRows();
         } else {
-            FPendingArrange.start();
+            ArrangeSoon();
         }
         break;
     case TDataSetChange::Update:
-        if (!InTableOrder()) {
-            FPendingArrange.start(); // the change may move the record
-        } else if (QModelIndex row = IndexOfRecord(record); row.isValid()) {
-            emit dataChanged(row, index(row.row(), columnCount() - 1));
+        if (!FArrangement.InTableOrder()) {
+            ArrangeSoon(); // the change may move the record
+        } else {
+            emit dataChanged(index(record, 0), index(record, columnCount() - 1));
         }
         break;
     case TDataSetChange::Delete:

@@ -15,7 +15,6 @@
 struct TDfxGridColumn {
     int Field = -1;
     std::string Caption;
-    int Width = 64; // pixels
 };
 
 class TDfxGridModel final : public QAbstractItemModel, private IDfxDataSetObserver {
@@ -67,7 +66,8 @@ private:
     void DataSetChanging(TDataSetChange change, int record) override;
     void DataSetChanged(TDataSetChange change, int record) override;
     // Neither grouped nor sorted: a record inserted into the table has its row at once.
-    bool InTableOrder() const;
+    // Arranges the rows again once the changes coming in a row have come.
+    void ArrangeSoon();
     void Arrange();
     // Arranges the records again, telling the views of a reset.
     void Rearrange();

@@ -31,14 +31,8 @@ std::atomic<int> gAliveWorkers{0};
 // The save dialog's file types, and what each of them writes.
 const char* const kSaveFilter = "Text Document|*.txt|HTML Document|*.html|XML "
                                 "Document|*.xml|Microsoft Excel Worksheet|*.xls";
-struct TSaveType {
-    const char* Extension;
-    TExportFormat Format;
-};
-constexpr TSaveType kSaveTypes[] = {{"txt", TExportFormat::Text},
-                                    {"html", TExportFormat::Html},
-                                    {"xml", TExportFormat::Xml},
-                                    {"xls", TExportFormat::Excel}};
+constexpr TExportFormat kSaveFormats[] = {TExportFormat::Text, TExportFormat::Html,
+                                          TExportFormat::Xml, TExportFormat::Excel};
 
 } // namespace
 
@@ -317,27 +311,19 @@ void TBaseProcessedMachinesForm::mniSaveAsClick() {
     TDfxFileDialogOptions options;
     options.Kind = TDfxFileDialogKind::Save;
     options.Filter = kSaveFilter;
-    options.DefaultExt = FSaveDefaultExt;
     options.FilterIndex = FSaveFilterIndex;
+    options.DefaultExt = DfxFilterTypeExtension(kSaveFilter, FSaveFilterIndex);
     options.OverwritePrompt = true;
+    options.ExtensionFromType = true; // the type chosen decides, whatever the name typed
     std::string fileName;
-    int type = FSaveFilterIndex;
-    if (!DfxPromptForFileName(this, options, fileName, &type)) {
+    if (!DfxPromptForFileName(this, options, fileName, &FSaveFilterIndex)) {
         return;
     }
-    if (type < 1 || type > static_cast<int>(std::size(kSaveTypes))) {
-        type = 1;
-    }
-    // The type chosen decides the extension, whatever the name typed.
-    const TSaveType& save = kSaveTypes[type - 1];
-    FSaveFilterIndex = type;
-    FSaveDefaultExt = save.Extension;
-    fileName = DfxChangeFileExt(fileName, "." + FSaveDefaultExt);
     std::string error;
     try {
         TDfxWaitCursor wait;
         const TExportTable table{dxDBGrid1->VisibleCaptions(), dxDBGrid1->RowTexts()};
-        if (DfxExportTable(table, save.Format, fileName, error)) {
+        if (DfxExportTable(table, kSaveFormats[FSaveFilterIndex - 1], fileName, error)) {
             return;
         }
     } catch (const std::exception& e) {

@@ -168,6 +168,5 @@ private:
     std::unique_ptr<QPrinter> FPrinter; // landscape pages, kept between prints
     // The save dialog keeps its last file type and extension.
     int FSaveFilterIndex = 1;
-    std::string FSaveDefaultExt = "txt";
     bool FBusyCursor = false;
 };

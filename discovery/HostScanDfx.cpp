@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -91,35 +92,50 @@ void DfxScanHostNames(const TDfxAddressRange& range, int inFlight, const TDfxSto
     const uint64_t count = DfxAddressCount(range);
     std::mutex dispatch;
     uint64_t next = 0;
+    // A callback that throws ends the whole scan: no further look-up starts,
+    // and its exception leaves this function once every thread has finished.
+    std::exception_ptr failure;
     // Each look-up thread takes the next address in order; the calling thread is one of them.
     auto lookUp = [&] {
-        for (;;) {
-            uint32_t address = 0;
-            {
-                std::lock_guard lock(dispatch);
-                if (next >= count || stop.Requested()) {
-                    return;
+        try {
+            for (;;) {
+                uint32_t address = 0;
+                {
+                    std::lock_guard lock(dispatch);
+                    if (next >= count || stop.Requested() || failure) {
+                        return;
+                    }
+                    address = DfxAddressAt(range, next++);
+                    if (events.LookingUp) {
+                        events.LookingUp(address);
+                    }
                 }
-                address = DfxAddressAt(range, next++);
-                if (events.LookingUp) {
-                    events.LookingUp(address);
+                std::string hostName;
+                if (DfxLookUpHostName(address, hostName) && events.Found) {
+                    events.Found(address, hostName);
                 }
             }
-            std::string hostName;
-            if (DfxLookUpHostName(address, hostName) && events.Found) {
-                events.Found(address, hostName);
+        } catch (...) {
+            std::lock_guard lock(dispatch);
+            if (!failure) {
+                failure = std::current_exception();
             }
         }
     };
     const auto helpers = static_cast<int>(
         std::min<uint64_t>(count, static_cast<uint64_t>(DfxLookupsInFlight(inFlight))));
-    std::vector<std::jthread> threads; // joined when they go, also on a failure
-    for (int i = 1; i < helpers; ++i) {
-        try {
-            threads.emplace_back(lookUp);
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: the scan goes on with fewer
+    {
+        std::vector<std::jthread> threads; // joined when they go
+        for (int i = 1; i < helpers; ++i) {
+            try {
+                threads.emplace_back(lookUp);
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: the scan goes on with fewer
+            }
         }
+        lookUp();
     }
-    lookUp();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }

@@ -50,6 +50,7 @@ struct TDfxHostScanEvents {
 
 // Looks up every address of the range, `inFlight` at once (1: one after the
 // other on the calling thread). A stop request is seen before each further
-// look-up starts; look-ups under way finish. Returns when all have finished.
+// look-up starts; look-ups under way finish. Returns when all have finished;
+// an exception of a callback ends the scan and is thrown again then.
 void DfxScanHostNames(const TDfxAddressRange& range, int inFlight, const TDfxStopRequest& stop,
                       const TDfxHostScanEvents& events);

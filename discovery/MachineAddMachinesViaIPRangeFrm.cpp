@@ -34,12 +34,10 @@ constexpr uint64_t kConfirmAbove = 65536;
 // A machine found by a scan, on its way to the dialog's thread.
 class TPingRowMessage final : public QEvent {
 public:
-    TPingRowMessage(uint64_t scan, uint32_t address, std::string provider, std::string domain,
-                    std::string machine)
-        : QEvent(Type), Scan(scan), Address(address), Provider(std::move(provider)),
-          Domain(std::move(domain)), Machine(std::move(machine)) {}
+    TPingRowMessage(uint32_t address, std::string provider, std::string domain, std::string machine)
+        : QEvent(Type), Address(address), Provider(std::move(provider)), Domain(std::move(domain)),
+          Machine(std::move(machine)) {}
     static const QEvent::Type Type;
-    const uint64_t Scan;
     const uint32_t Address;
     const std::string Provider;
     const std::string Domain;
@@ -339,11 +337,11 @@ void TMachineAddMachinesViaIPRangeForm::btGetHostNamesClick() {
     btGetHostNames->setEnabled(false);
     StatusCancelPane->SetShowButton(true);
     SetBusy(true);
-    const uint64_t scan = ++FScan;
-    TPingRowSink rows = [handle = Handle(), scan](uint32_t address, const std::string& provider,
-                                                  const std::string& domain,
-                                                  const std::string& machine) {
-        handle->Post(std::make_unique<TPingRowMessage>(scan, address, provider, domain, machine));
+    // Every row comes before the worker's WM_PROCESS_DONE, and a next scan starts
+    // only after that: the rows that arrive are this scan's.
+    TPingRowSink rows = [handle = Handle()](uint32_t address, const std::string& provider,
+                                            const std::string& domain, const std::string& machine) {
+        handle->Post(std::make_unique<TPingRowMessage>(address, provider, domain, machine));
     };
     ProcessThread = std::make_unique<TPingThread>(
         Handle(), fromAddress, toAddress, FromQt(cbProvider->currentText()),
@@ -353,9 +351,7 @@ void TMachineAddMachinesViaIPRangeForm::btGetHostNamesClick() {
 bool TMachineAddMachinesViaIPRangeForm::event(QEvent* event) {
     if (event->type() == TPingRowMessage::Type) {
         const auto* row = static_cast<TPingRowMessage*>(event);
-        if (row->Scan == FScan) {
-            AddRow(row->Address, row->Provider, row->Domain, row->Machine);
-        }
+        AddRow(row->Address, row->Provider, row->Domain, row->Machine);
         return true;
     }
     return TBaseProcessedMachinesForm::event(event);

@@ -122,7 +122,6 @@ private:
     std::array<TDfxSegmentEdit*, 4> FFromSegments{};
     std::array<TDfxSegmentEdit*, 4> FToSegments{};
     std::vector<uint32_t> FRowAddresses; // each row's address, in table order
-    uint64_t FScan = 0;                  // rows of other scans are not taken
     QWidget* FFirstFocus;
 };
 

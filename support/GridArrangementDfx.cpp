@@ -48,12 +48,6 @@ TKeyColumn MakeKeys(const TDfxDataSet& data, int count, TDfxGridSortField sort) 
             keys.Texts.push_back(DfxUpperCase(DfxGridText(value)));
         }
     }
-    if (keys.Numeric) {
-        // Groups are told apart by their keys' texts.
-        for (int64_t n : keys.Numbers) {
-            keys.Texts.push_back(std::to_string(n));
-        }
-    }
     return keys;
 }
 
@@ -70,14 +64,12 @@ struct TGroupSplitter {
     int RecordAt(int row) const { return Order[static_cast<std::size_t>(row)]; }
 
     void Split(int level, int first, int last, int parent) {
-        const std::vector<std::string>& keys = Keys[static_cast<std::size_t>(level)].Texts;
+        const TKeyColumn& keys = Keys[static_cast<std::size_t>(level)];
         const int field = Fields[static_cast<std::size_t>(level)].Field;
-        auto keyAt = [&](int row) -> const std::string& {
-            return keys[static_cast<std::size_t>(RecordAt(row))];
-        };
         for (int start = first; start < last;) {
             int end = start + 1;
-            while (end < last && keyAt(end) == keyAt(start)) {
+            // A group is the run of records whose keys compare equal.
+            while (end < last && keys.Compare(RecordAt(end), RecordAt(start)) == 0) {
                 ++end;
             }
             TDfxGridGroup group;
@@ -167,7 +159,7 @@ std::vector<TDfxGridLine> TDfxGridArrangement::Lines() const {
 }
 
 bool TDfxGridArrangement::RecordInserted(int record) {
-    if (FLevels == 0 && !FSorted) {
+    if (InTableOrder()) {
         FOrder.push_back(static_cast<int>(FOrder.size())); // still the table order
         return true;
     }

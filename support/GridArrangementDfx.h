@@ -47,6 +47,8 @@ public:
     const std::vector<TDfxGridGroup>& Groups() const { return FGroups; }
     const std::vector<int>& TopGroups() const { return FTopGroups; }
     bool Grouped() const { return FLevels > 0; }
+    // Rows are the table's records in the table's order: no group, no sort.
+    bool InTableOrder() const { return FLevels == 0 && !FSorted; }
     // Every line in display order, each group followed by what it holds.
     std::vector<TDfxGridLine> Lines() const;
 

@@ -5,6 +5,7 @@
 #include "support/QtWait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -204,4 +205,20 @@ TEST_F(Grid, RowsArrivingWhileGroupedFindTheirPlacesAndTheCurrentRowStaysOnItsRe
     EXPECT_EQ(7, grid->Model()->rowCount());
     table.EmptyTable();
     EXPECT_EQ(0, grid->Model()->rowCount());
+}
+
+TEST_F(Grid, AStreamOfRowsWhileSortedStillShowsThem) {
+    grid->SortBy(2, false);
+    const std::size_t before = grid->Model()->Shown().Order().size();
+    // A row every 20 ms for half a second: the arrangement is not put off until the
+    // stream ends.
+    QElapsedTimer clock;
+    clock.start();
+    bool shownDuringStream = false;
+    for (int i = 0; clock.elapsed() < 500; ++i) {
+        Add({{"MWN", "CORP", "S" + std::to_string(i)}});
+        testsupport::WaitFor([] { return false; }, 20);
+        shownDuringStream = shownDuringStream || grid->Model()->Shown().Order().size() > before;
+    }
+    EXPECT_TRUE(shownDuringStream);
 }

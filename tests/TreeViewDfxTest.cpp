@@ -356,3 +356,37 @@ TEST(FileDialog, FiltersAndDefaultExtensions) {
     EXPECT_EQ("/tmp/a.b/net.dat", DfxWithDefaultExt("/tmp/a.b/net", "dat"));
     EXPECT_EQ("net", DfxWithDefaultExt("net", ""));
 }
+
+// The type chosen gives the extension; a file of the name that makes, which the
+// dialog never asked about, is replaced only after a Yes.
+TEST(FileDialog, TheTypeChosenGivesTheExtension) {
+    const std::string filter = "Text|*.txt|HTML|*.html;*.htm|All|*.*";
+    EXPECT_EQ("txt", DfxFilterTypeExtension(filter, 1));
+    EXPECT_EQ("html", DfxFilterTypeExtension(filter, 2));
+    EXPECT_EQ("", DfxFilterTypeExtension(filter, 3));
+    EXPECT_EQ("", DfxFilterTypeExtension(filter, 4));
+
+    TempDir dir;
+    WriteFile(dir / "rows.html", "old");
+    TDfxFileDialogOptions options;
+    options.Kind = TDfxFileDialogKind::Save;
+    options.Filter = filter;
+    options.OverwritePrompt = true;
+    options.ExtensionFromType = true;
+    TDfxMessageSeam::Forget();
+    for (int answer : {mrNo, mrYes}) {
+        TDfxFileDialogSeam::SetNextFileName(dir / "rows.txt", 2);
+        TDfxMessageSeam::SetNextAnswer(answer);
+        std::string fileName;
+        int type = 0;
+        EXPECT_EQ(answer == mrYes, DfxPromptForFileName(nullptr, options, fileName, &type));
+        EXPECT_EQ(answer == mrYes ? dir / "rows.html" : "", fileName);
+        EXPECT_EQ(dir / "rows.html" + " already exists.\nDo you want to replace it?",
+                  TDfxMessageSeam::LastMessage());
+    }
+    TDfxFileDialogSeam::SetNextFileName(dir / "new.txt", 2);
+    std::string fileName;
+    ASSERT_TRUE(DfxPromptForFileName(nullptr, options, fileName));
+    EXPECT_EQ(dir / "new.html", fileName) << "nothing there: nothing asked";
+    EXPECT_EQ(2u, TDfxMessageSeam::Messages().size());
+}

@@ -247,11 +247,7 @@ int WINAPI getnameinfo(const sockaddr* pSockaddr, int SockaddrLength, char* pNod
         if ((Flags & NI_NAMEREQD) != 0) {
             return fail(EAI_NONAME);
         }
-        char dotted[16];
-        std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", in.sin_addr.S_un.S_un_b.s_b1,
-                      in.sin_addr.S_un.S_un_b.s_b2, in.sin_addr.S_un.S_un_b.s_b3,
-                      in.sin_addr.S_un.S_un_b.s_b4);
-        name = dotted;
+        name = inet_ntoa(in.sin_addr); // this thread's own buffer
     }
     if (name.size() + 1 > NodeBufferSize) {
         return fail(WSAEFAULT);
