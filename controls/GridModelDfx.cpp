@@ -114,6 +114,14 @@ void TDfxGridModel::DataSetChanged(TDataSetChange change, int record) {
     }
 }
 
+void TDfxGridModel::DataSetDestroyed() {
+    FPendingArrange.stop();
+    beginResetModel();
+    FData = nullptr;
+    FArrangement = TDfxGridArrangement();
+    endResetModel();
+}
+
 bool TDfxGridModel::IsGroup(const QModelIndex& index) const {
     return GroupOf(index) != nullptr;
 }

@@ -65,6 +65,7 @@ public:
 private:
     void DataSetChanging(TDataSetChange change, int record) override;
     void DataSetChanged(TDataSetChange change, int record) override;
+    void DataSetDestroyed() override;
     // Neither grouped nor sorted: a record inserted into the table has its row at once.
     // Arranges the rows again once the changes coming in a row have come.
     void ArrangeSoon();

@@ -239,7 +239,6 @@ TMachineAddMachinesViaIPRangeForm::TMachineAddMachinesViaIPRangeForm(QWidget* ow
 }
 
 TMachineAddMachinesViaIPRangeForm::~TMachineAddMachinesViaIPRangeForm() {
-    SetDataSource(nullptr);
     tbMachineData.DetachObserver(this);
 }
 

@@ -157,6 +157,12 @@ void TDfxDataSet::EnableControls() {
     }
 }
 
+TDfxDataSet::~TDfxDataSet() {
+    for (IDfxDataSetObserver* observer : FObservers) {
+        observer->DataSetDestroyed();
+    }
+}
+
 void TDfxDataSet::AttachObserver(IDfxDataSetObserver* observer) {
     if (std::find(FObservers.begin(), FObservers.end(), observer) == FObservers.end()) {
         FObservers.push_back(observer);

@@ -33,6 +33,8 @@ class IDfxDataSetObserver {
 public:
     virtual void DataSetChanging(TDataSetChange change, int record) = 0;
     virtual void DataSetChanged(TDataSetChange change, int record) = 0;
+    // The table goes: the view lets go of it and never calls it again.
+    virtual void DataSetDestroyed() {}
 
 protected:
     ~IDfxDataSetObserver() = default;
@@ -41,6 +43,14 @@ protected:
 class TDfxDataSet final {
 public:
     using TValue = std::optional<std::string>; // nullopt: null
+
+    TDfxDataSet() = default;
+    // Tells its views, which may outlive it (a window's table goes before the
+    // grid its base class holds).
+    ~TDfxDataSet();
+    // Its views hold on to this very table.
+    TDfxDataSet(const TDfxDataSet&) = delete;
+    TDfxDataSet& operator=(const TDfxDataSet&) = delete;
 
     void AddField(TFieldDef field);
     int FieldCount() const { return static_cast<int>(FFields.size()); }

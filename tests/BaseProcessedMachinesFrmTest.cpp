@@ -65,7 +65,6 @@ public:
             table.Post();
         }
     }
-    ~TTestForm() override { SetDataSource(nullptr); }
 
     TBusyThread* Start() {
         StatusCancelPane->SetShowButton(true);

@@ -1,33 +1,16 @@
 #include "support/GridArrangementDfx.h"
 #include "support/DataSetDfx.h"
-#include "support/GridPrintLayoutDfx.h"
+
+#include "support/MachineTable.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+using testsupport::FillMachineTable;
 
-// ID, Provider, Domain, Machine, as the IP range scan's table.
-TDfxDataSet MachineTable(const std::vector<std::vector<const char*>>& rows) {
-    TDfxDataSet ds;
-    ds.AddField({"ID", "", 10, TFieldKind::AutoInc});
-    ds.AddField({"ProviderName", "Provider", 20, TFieldKind::String, 60});
-    ds.AddField({"DomainName", "Domain", 20, TFieldKind::String, 60});
-    ds.AddField({"MachineName", "Machine", 20, TFieldKind::String, 60});
-    ds.Open();
-    for (const auto& row : rows) {
-        ds.Append();
-        for (std::size_t f = 0; f < row.size(); ++f) {
-            if (row[f] != nullptr) {
-                ds.SetValue(static_cast<int>(f) + 1, std::string(row[f]));
-            }
-        }
-        ds.Post();
-    }
-    return ds;
-}
+namespace {
 
 std::vector<std::string> Machines(const TDfxDataSet& ds, const TDfxGridArrangement& a) {
     std::vector<std::string> names;
@@ -54,75 +37,15 @@ std::vector<std::string> LineTexts(const TDfxDataSet& ds, const TDfxGridArrangem
     return texts;
 }
 
-class Recorder final : public IDfxDataSetObserver {
-public:
-    void DataSetChanging(TDataSetChange change, int record) override {
-        Log.push_back("-" + Name(change) + std::to_string(record));
-    }
-    void DataSetChanged(TDataSetChange change, int record) override {
-        Log.push_back("+" + Name(change) + std::to_string(record));
-    }
-    std::vector<std::string> Log;
-
-private:
-    static std::string Name(TDataSetChange c) {
-        return c == TDataSetChange::Insert   ? "ins"
-               : c == TDataSetChange::Delete ? "del"
-               : c == TDataSetChange::Update ? "upd"
-                                             : "reset";
-    }
-};
-
 } // namespace
 
-TEST(DataSet, InsertPlacesTheRecordBeforeTheCursorAndObserversHearOfEachChange) {
-    TDfxDataSet ds = MachineTable({{"P", "D", "B"}, {"P", "D", "D"}});
-    Recorder recorder;
-    ds.AttachObserver(&recorder);
-    ds.MoveTo(1);
-    ds.Insert();
-    ds.SetValue(3, std::string("C"));
-    ds.Post();
-    ds.MoveTo(0);
-    ds.Insert();
-    ds.SetValue(3, std::string("A"));
-    ds.Post();
-    ds.MoveTo(ds.RecordCount());
-    ds.Insert(); // at the end
-    ds.SetValue(3, std::string("E"));
-    ds.Post();
-    std::vector<std::string> names;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        names.push_back(*ds.Value(3));
-    }
-    EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D", "E"}), names);
-    EXPECT_EQ("5", *ds.RecordValue(4, 0)) << "numbered in the order posted";
-    EXPECT_EQ((std::vector<std::string>{"-ins1", "+ins1", "-ins0", "+ins0", "-ins4", "+ins4"}),
-              recorder.Log);
-
-    recorder.Log.clear();
-    ds.MoveTo(2);
-    ds.SetValue(3, std::string("c"));
-    ds.Delete();
-    ds.DisableControls();
-    ds.DisableControls();
-    ds.EmptyTable(); // not told while the views are detached
-    ds.EnableControls();
-    ds.EnableControls();
-    ds.DetachObserver(&recorder);
-    ds.Close();
-    // Detached, and attached again.
-    EXPECT_EQ((std::vector<std::string>{"-upd2", "+upd2", "-del2", "+del2", "-reset-1", "+reset-1",
-                                        "-reset-1", "+reset-1"}),
-              recorder.Log);
-}
-
 TEST(GridArrangement, SortsStablyWithoutRegardToCaseAndNumbersByValue) {
-    TDfxDataSet ds = MachineTable({{"P", "b", "pc10"},
-                                   {"P", "A", "PC9"},
-                                   {"P", "B", "pc2"},
-                                   {"P", nullptr, "Pc1"},
-                                   {"P", "a", "PC3"}});
+    TDfxDataSet ds;
+    FillMachineTable(ds, {{"P", "b", "pc10"},
+                          {"P", "A", "PC9"},
+                          {"P", "B", "pc2"},
+                          {"P", nullptr, "Pc1"},
+                          {"P", "a", "PC3"}});
     TDfxGridArrangement a;
     struct Case {
         TDfxGridSortField sort;
@@ -147,11 +70,12 @@ TEST(GridArrangement, SortsStablyWithoutRegardToCaseAndNumbersByValue) {
 }
 
 TEST(GridArrangement, GroupsOnSeveralLevelsWithCountsAndSortsInsideTheGroups) {
-    TDfxDataSet ds = MachineTable({{"MWN", "CORP", "PC3"},
-                                   {"NetWare", "TREE", "NW1"},
-                                   {"MWN", "home", "H1"},
-                                   {"MWN", "Corp", "PC1"},
-                                   {"MWN", "CORP", "PC2"}});
+    TDfxDataSet ds;
+    FillMachineTable(ds, {{"MWN", "CORP", "PC3"},
+                          {"NetWare", "TREE", "NW1"},
+                          {"MWN", "home", "H1"},
+                          {"MWN", "Corp", "PC1"},
+                          {"MWN", "CORP", "PC2"}});
     TDfxGridArrangement a;
     a.Arrange(ds, {{1, false}, {2, false}}, {3, true});
     EXPECT_TRUE(a.Grouped());
@@ -179,14 +103,16 @@ TEST(GridArrangement, GroupsOnSeveralLevelsWithCountsAndSortsInsideTheGroups) {
                                   " H1", "[Domain: CORP (3 records)]", " PC3", " PC1", " PC2"}),
         LineTexts(ds, a));
 
-    TDfxDataSet empty = MachineTable({});
+    TDfxDataSet empty;
+    FillMachineTable(empty, {});
     a.Arrange(empty, {{2, false}}, {3, false});
     EXPECT_TRUE(a.Lines().empty());
     EXPECT_TRUE(a.Order().empty());
 }
 
 TEST(GridArrangement, ARecordInsertedTakesItsPlaceOnlyInTableOrder) {
-    TDfxDataSet ds = MachineTable({{"P", "D", "PC1"}, {"P", "D", "PC3"}});
+    TDfxDataSet ds;
+    FillMachineTable(ds, {{"P", "D", "PC1"}, {"P", "D", "PC3"}});
     TDfxGridArrangement plain;
     plain.Arrange(ds, {}, {});
     TDfxGridArrangement sorted;
@@ -223,30 +149,4 @@ TEST(GridArrangement, GroupingLevelsMoveAndGoAndHeaderClicksTurnTheSortAround) {
     EXPECT_EQ((TDfxGridSortField{2, true}), sort);
     sort = DfxNextSort(sort, 3);
     EXPECT_EQ((TDfxGridSortField{3, false}), sort);
-}
-
-TEST(GridPrintLayout, PagesColumnsAndFooter) {
-    struct Case {
-        int lines;
-        double body;
-        double line;
-        int perPage;
-        int pages;
-    };
-    const Case cases[] = {
-        {0, 100, 10, 10, 1},  // an empty grid still prints its captions
-        {10, 100, 10, 10, 1}, // exactly full
-        {11, 105, 10, 10, 2}, // one line over
-        {5, 5, 10, 1, 5},     // a page too small still takes a line
-        {65536, 500, 12, 41, 1599},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
-        TDfxPageLayout layout = DfxPaginate(c.lines, c.body, c.line);
-        EXPECT_EQ(c.perPage, layout.LinesPerPage);
-        EXPECT_EQ(c.pages, layout.PageCount);
-    }
-    EXPECT_EQ((std::vector<double>{200, 400}), DfxFitColumnWidths({100, 200}, 600));
-    EXPECT_EQ((std::vector<double>{50, 100}), DfxFitColumnWidths({100, 200}, 150));
-    EXPECT_EQ("page 2 of 7", DfxPageFooter(2, 7));
 }
