@@ -217,12 +217,7 @@ bool DfxWriteRunReport(const std::vector<TRunRecord>& records, bool plan,
         error = fileName + ": a report is a .csv, .html or .json file";
         return false;
     }
-    std::error_code failure;
-    if (!DfxWriteFileReplacing(fileName, DfxRunReportBytes(records, plan, format), failure)) {
-        error = "Cannot save file " + fileName + ": " + failure.message() + ".";
-        return false;
-    }
-    return true;
+    return DfxWriteFileReplacing(fileName, DfxRunReportBytes(records, plan, format), error);
 }
 
 bool DfxReadDoneMachines(const std::string& fileName, std::vector<std::string>& machines,

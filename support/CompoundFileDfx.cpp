@@ -128,8 +128,8 @@ void PutTable(std::string& out, const std::vector<uint32_t>& table) {
     }
 }
 
-void PadToSector(std::string& out, char fill = '\0') {
-    out.resize(CeilDiv(out.size(), kSectorSize) * std::size_t{kSectorSize}, fill);
+void PadToSector(std::string& out) {
+    out.resize(CeilDiv(out.size(), kSectorSize) * std::size_t{kSectorSize}, '\0');
 }
 
 } // namespace

@@ -7,10 +7,8 @@
 #include "XlsWriterDfx.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
 
@@ -46,16 +44,6 @@ std::string TextBytes(const TExportTable& table) {
     return out;
 }
 
-// The system's reason as the end of a sentence: without its own line break or full stop.
-std::string Reason(const std::error_code& error) {
-    std::string text = error.message();
-    while (!text.empty() &&
-           (std::isspace(static_cast<unsigned char>(text.back())) != 0 || text.back() == '.')) {
-        text.pop_back();
-    }
-    return text;
-}
-
 std::string FileTitle(const std::string& fileName) {
     const std::size_t slash = fileName.find_last_of("\\/");
     std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
@@ -68,6 +56,12 @@ std::string FileTitle(const std::string& fileName) {
 std::size_t DfxExportSheetCount(const TExportTable& table) {
     const std::size_t perSheet = kExportRowsPerSheet - 1;
     return std::max<std::size_t>(1, (table.Rows.size() + perSheet - 1) / perSheet);
+}
+
+TExportSheetRows DfxExportSheetRows(const TExportTable& table, std::size_t sheet) {
+    const std::size_t perSheet = kExportRowsPerSheet - 1;
+    const std::size_t first = std::min(table.Rows.size(), sheet * perSheet);
+    return {first, std::min(table.Rows.size(), first + perSheet)};
 }
 
 const std::string& DfxExportCell(const std::vector<std::string>& row, std::size_t column) {
@@ -126,10 +120,5 @@ bool DfxExportTable(const TExportTable& table, TExportFormat format, const std::
         error = DfxFormat("Cannot save file %s: there is not enough memory.", fileName);
         return false;
     }
-    std::error_code reason;
-    if (!DfxWriteFileReplacing(fileName, bytes, reason)) {
-        error = DfxFormat("Cannot save file %s: %s.", fileName, Reason(reason));
-        return false;
-    }
-    return true;
+    return DfxWriteFileReplacing(fileName, bytes, error);
 }

@@ -34,6 +34,12 @@ bool DfxExportTable(const TExportTable& table, TExportFormat format, const std::
 // Excel formats continue on a next sheet, with the header row again.
 constexpr std::size_t kExportRowsPerSheet = 65536;
 std::size_t DfxExportSheetCount(const TExportTable& table);
+// The table rows [First, Last) that worksheet `sheet` (from 0) holds under its header row.
+struct TExportSheetRows {
+    std::size_t First;
+    std::size_t Last;
+};
+TExportSheetRows DfxExportSheetRows(const TExportTable& table, std::size_t sheet);
 // How many columns every row of `table` is written with.
 std::size_t DfxExportColumnCount(const TExportTable& table);
 // The text of a row's cell; empty past the row's end.

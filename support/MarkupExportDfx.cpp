@@ -114,8 +114,8 @@ std::string DfxHtmlExportBytes(const TExportTable& table, std::string_view title
 }
 
 std::string DfxSpreadsheetXmlBytes(const TExportTable& table) {
-    const std::size_t columns = DfxExportColumnCount(table);
     const std::vector<std::size_t> widths = DfxExportColumnChars(table);
+    const std::size_t columns = widths.size();
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                       "<?mso-application progid=\"Excel.Sheet\"?>\r\n"
                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
@@ -123,7 +123,6 @@ std::string DfxSpreadsheetXmlBytes(const TExportTable& table) {
                       " <Styles>\r\n"
                       "  <Style ss:ID=\"Caption\"><Font ss:Bold=\"1\"/></Style>\r\n"
                       " </Styles>\r\n";
-    const std::size_t perSheet = kExportRowsPerSheet - 1;
     const std::size_t sheets = DfxExportSheetCount(table);
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         out += " <Worksheet ss:Name=\"Sheet" + std::to_string(sheet + 1) + "\">\r\n";
@@ -134,9 +133,8 @@ std::string DfxSpreadsheetXmlBytes(const TExportTable& table) {
         }
         AppendXmlRow(out, table.Captions, columns,
                      "    <Cell ss:StyleID=\"Caption\"><Data ss:Type=\"String\">");
-        const std::size_t first = sheet * perSheet;
-        const std::size_t last = std::min(table.Rows.size(), first + perSheet);
-        for (std::size_t r = first; r < last; ++r) {
+        const TExportSheetRows rows = DfxExportSheetRows(table, sheet);
+        for (std::size_t r = rows.First; r < rows.Last; ++r) {
             AppendXmlRow(out, table.Rows[r], columns, "    <Cell><Data ss:Type=\"String\">");
         }
         out += "  </Table>\r\n";

@@ -222,6 +222,9 @@ std::string DfxUtf8ToAnsi(std::string_view text) {
             valid = (next & 0xC0) == 0x80;
             cp = (cp << 6) | (next & 0x3F);
         }
+        // A longer form than needed is no character: "\xC0\xAF" must not pass for '/'.
+        constexpr uint32_t kShortestFrom[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && cp >= kShortestFrom[length];
         out.push_back(valid ? DfxAnsiFromCodePoint(cp) : '?');
         i += valid ? static_cast<std::size_t>(length) : 1;
     }

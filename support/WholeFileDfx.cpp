@@ -1,5 +1,6 @@
 #include "WholeFileDfx.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +28,7 @@ bool WriteWhole(const std::string& temp, std::string_view bytes, std::error_code
         return false;
     }
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
         error = LastErrno();
         return false;
     }
@@ -41,19 +41,20 @@ bool WriteWhole(const std::string& temp, std::string_view bytes, std::error_code
     return true;
 }
 
-} // namespace
-
-bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes) {
-    std::error_code ignored;
-    return DfxWriteFileReplacing(path, bytes, ignored);
+// The system's reason as the end of a sentence: without its own line break or full stop.
+std::string Reason(const std::error_code& error) {
+    std::string text = error.message();
+    while (!text.empty() &&
+           (std::isspace(static_cast<unsigned char>(text.back())) != 0 || text.back() == '.')) {
+        text.pop_back();
+    }
+    return text;
 }
 
-bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes,
-                           std::error_code& error) {
-    error.clear();
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::error_code& error) {
     // A name nobody picks for a file of their own, so that none is overwritten. One
-    // left by an earlier failure, or a link planted there, goes first: the write
-    // never follows a link out of the folder.
+    // left by an earlier failure, or a link planted there, goes first, so that the
+    // write does not go through it.
     const std::string temp = path + ".~quillmark-tmp";
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
@@ -64,6 +65,22 @@ bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes,
     std::filesystem::rename(temp, path, error); // replaces the old file, also on Windows
     if (error) {
         std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes) {
+    std::error_code ignored;
+    return WriteReplacing(path, bytes, ignored);
+}
+
+bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+    std::error_code reason;
+    if (!WriteReplacing(path, bytes, reason)) {
+        error = "Cannot save file " + path + ": " + Reason(reason) + ".";
         return false;
     }
     return true;

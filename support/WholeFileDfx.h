@@ -4,13 +4,13 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
 
 // False when the file cannot be written; the old file, if any, is then unchanged
 // and no temporary file is left.
 bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes);
-// The same, and on failure `error` holds the system's reason.
-bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes, std::error_code& error);
+// The same, and on failure `error` holds the text for the user: "Cannot save file
+// <name>: <the system's reason>."
+bool DfxWriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
 // The whole file; false with "Cannot open file <name>" or "Cannot read file
 // <name>" in `error`.

@@ -512,7 +512,6 @@ std::string DfxXlsWorkbookStream(const TExportTable& table) {
                       kXlsMaxColumns, columns));
     }
     const std::size_t sheets = DfxExportSheetCount(table);
-    const std::size_t perSheet = kExportRowsPerSheet - 1;
     TSharedStrings strings;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         for (std::size_t c = 0; c < columns; ++c) {
@@ -530,8 +529,8 @@ std::string DfxXlsWorkbookStream(const TExportTable& table) {
     const std::vector<std::size_t> widths = DfxExportColumnChars(table);
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         DfxSetLE32(out, boundSheets[sheet] + 4, static_cast<uint32_t>(out.size()));
-        const std::size_t first = sheet * perSheet;
-        const TSheetRows rows{table, first, std::min(table.Rows.size(), first + perSheet), columns};
+        const TExportSheetRows range = DfxExportSheetRows(table, sheet);
+        const TSheetRows rows{table, range.First, range.Last, columns};
         PutSheet(out, rows, widths, sheet == 0, strings);
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include "engine/FolderGuardDfx.h"
 #include "engine/ShellFolderDfx.h"
+#include "support/EveryActionFails.h"
 #include "support/LabBuilder.h"
 #include "support/WinTree.h"
 
@@ -138,15 +139,8 @@ TEST_F(Favorites, NothingIsTouchedWhenTheFolderCannotBeResolved) {
     Tree before = ReadTree(lab.Root());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
-        std::string local = Backups() + "\\" + c.machine;
-        SetLastError(0);
-        EXPECT_FALSE(DfxBackupUserShellFolder(c.machine, local, DFX_FAVORITES_FOLDER, true, true));
-        EXPECT_EQ(c.error, GetLastError());
-        EXPECT_FALSE(
-            DfxRestoreUserShellFolder(c.machine, source, DFX_FAVORITES_FOLDER, "", true, true));
-        EXPECT_EQ(c.error, GetLastError());
-        EXPECT_FALSE(DfxClearUserShellFolder(c.machine, "", DFX_FAVORITES_FOLDER));
-        EXPECT_EQ(c.error, GetLastError());
+        testsupport::ExpectEveryActionFails(c.machine, Backups() + "\\" + c.machine, source,
+                                            c.error);
     }
     EXPECT_EQ(before, ReadTree(lab.Root()));
     EXPECT_EQ((Tree{{"Source", "<folder>"}, {"Source/New.url", "new"}}), ReadTree(Backups()));
@@ -163,16 +157,8 @@ TEST_F(Favorites, AStopRequestIsSeenBeforeAnythingIsRead) {
     // NOBODY would fail with ERROR_NOT_LOGGED_ON if its folder were resolved first.
     for (const char* machine : {"PC1", "NOBODY"}) {
         SCOPED_TRACE(machine);
-        std::string local = Backups() + "\\" + machine;
-        SetLastError(0);
-        EXPECT_FALSE(
-            DfxBackupUserShellFolder(machine, local, DFX_FAVORITES_FOLDER, true, true, {&stop}));
-        EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
-        EXPECT_FALSE(DfxRestoreUserShellFolder(machine, source, DFX_FAVORITES_FOLDER, "", true,
-                                               true, {&stop}));
-        EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
-        EXPECT_FALSE(DfxClearUserShellFolder(machine, "", DFX_FAVORITES_FOLDER, {&stop}));
-        EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), GetLastError());
+        testsupport::ExpectEveryActionFails(machine, Backups() + "\\" + machine, source,
+                                            ERROR_CANCELLED, {&stop});
     }
     EXPECT_EQ(before, ReadTree(lab.Root()));
     EXPECT_EQ((Tree{{"Source", "<folder>"}, {"Source/New.url", "new"}}), ReadTree(Backups()));

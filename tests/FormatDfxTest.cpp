@@ -35,8 +35,10 @@ TEST(StrUtilsDfx, Windows1252AndUtf8BothWays) {
     const std::string utf8 = DfxAnsiToUtf8(ansi);
     EXPECT_EQ("M\xc3\xbcller \xc3\x98rsted \xe2\x82\xac \xc5\xb8", utf8);
     EXPECT_EQ(ansi, DfxUtf8ToAnsi(utf8));
-    // What the code page lacks, and bytes that start no sequence, become '?'.
+    // What the code page lacks, bytes that start no sequence, and longer forms than
+    // needed become '?'.
     EXPECT_EQ("a?b?c?", DfxUtf8ToAnsi("a\xe4\xb8\xad"
                                       "b\xff"
                                       "c\xc3"));
+    EXPECT_EQ("??.???\xfc", DfxUtf8ToAnsi("\xc0\xae.\xe0\x80\xaf\xc3\xbc"));
 }

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>

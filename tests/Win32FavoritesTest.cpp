@@ -8,6 +8,8 @@
 #include "engine/ProfileDfx.h"
 #include "engine/RegistryDfx.h"
 #include "engine/ShellFolderDfx.h"
+#include "support/ChildProcess.h"
+#include "support/EveryActionFails.h"
 #include "support/LocalMachine.h"
 
 #include "platform/WinApi.h"
@@ -71,6 +73,7 @@ protected:
         work_ =
             testsupport::Win32TempFolder() + "\\Quillmark Test " + std::to_string(GetTickCount());
         ASSERT_TRUE(machine_.OwnFolder(work_)) << work_;
+        dropped_ = testsupport::FolderMarksDropped(work_);
     }
 
     bool SetFavoritesValue(const std::string& value) {
@@ -86,14 +89,13 @@ protected:
 
     // Backup, Clear and Restore of the machine, each checked on the way.
     void RoundTrip(const std::string& machineName) {
-        const DWORD dropped = testsupport::FolderMarksDropped(work_);
-        const TWinTree expected = WithoutFolderMarks(before_, dropped);
+        const TWinTree expected = WithoutFolderMarks(before_, dropped_);
         const std::string backup = work_ + "\\" + ExcludeLeadingBackslashes(machineName) + "Backup";
         SetLastError(0);
         ASSERT_TRUE(DfxBackupUserShellFolder(machineName, backup, DFX_FAVORITES_FOLDER, true, true))
             << "error " << GetLastError();
         EXPECT_EQ(before_, ReadWinTree(favorites_)) << "a backup leaves its source as it was";
-        EXPECT_EQ(expected, WithoutFolderMarks(ReadWinTree(backup), dropped));
+        EXPECT_EQ(expected, WithoutFolderMarks(ReadWinTree(backup), dropped_));
 
         ASSERT_TRUE(DfxClearUserShellFolder(machineName, "", DFX_FAVORITES_FOLDER))
             << "error " << GetLastError();
@@ -103,7 +105,7 @@ protected:
         ASSERT_TRUE(
             DfxRestoreUserShellFolder(machineName, backup, DFX_FAVORITES_FOLDER, "", true, true))
             << "error " << GetLastError();
-        EXPECT_EQ(expected, WithoutFolderMarks(ReadWinTree(favorites_), dropped));
+        EXPECT_EQ(expected, WithoutFolderMarks(ReadWinTree(favorites_), dropped_));
     }
 
     testsupport::LocalMachine machine_;
@@ -112,6 +114,7 @@ protected:
     std::string favorites_;
     std::string work_;
     TWinTree before_;
+    DWORD dropped_ = 0; // the folder marks this file system does not keep
 };
 
 } // namespace
@@ -165,8 +168,8 @@ TEST_F(Win32Favorites, BackUpClearAndRestoreByName) {
 }
 
 TEST_F(Win32Favorites, EveryFolderMarkComesBack) {
-    if (DWORD dropped = testsupport::FolderMarksDropped(work_); dropped != 0) {
-        GTEST_SKIP() << "folders here do not keep the marks 0x" << std::hex << dropped
+    if (dropped_ != 0) {
+        GTEST_SKIP() << "folders here do not keep the marks 0x" << std::hex << dropped_
                      << " (Wine keeps hidden and system on a folder, never read-only); the "
                         "round trips check the marks that are kept";
     }
@@ -195,9 +198,8 @@ TEST_F(Win32Favorites, CopyAddsALocalFolderAndLeavesItAsItWas) {
             expected[path] = entry;
         }
     }
-    const DWORD dropped = testsupport::FolderMarksDropped(work_);
-    EXPECT_EQ(WithoutFolderMarks(expected, dropped),
-              WithoutFolderMarks(ReadWinTree(favorites_), dropped));
+    EXPECT_EQ(WithoutFolderMarks(expected, dropped_),
+              WithoutFolderMarks(ReadWinTree(favorites_), dropped_));
 }
 
 TEST_F(Win32Favorites, AReadOnlyFileInTheWayFailsAndIsLeftAsItWas) {
@@ -228,14 +230,8 @@ TEST_F(Win32Favorites, AFolderOutsideTheUsersOwnIsRefusedAndLeftAsItWas) {
     ASSERT_TRUE(SetFavoritesValue(outside));
     const TWinTree outsideBefore = ReadWinTree(outside);
     const TWinTree workBefore = ReadWinTree(work_);
-    SetLastError(0);
-    EXPECT_FALSE(
-        DfxBackupUserShellFolder("", work_ + "\\Backup", DFX_FAVORITES_FOLDER, true, true));
-    EXPECT_EQ(DFX_ERROR_FOLDER_OUTSIDE_USER, GetLastError());
-    EXPECT_FALSE(DfxRestoreUserShellFolder("", work_, DFX_FAVORITES_FOLDER, "", true, true));
-    EXPECT_EQ(DFX_ERROR_FOLDER_OUTSIDE_USER, GetLastError());
-    EXPECT_FALSE(DfxClearUserShellFolder("", "", DFX_FAVORITES_FOLDER));
-    EXPECT_EQ(DFX_ERROR_FOLDER_OUTSIDE_USER, GetLastError());
+    testsupport::ExpectEveryActionFails("", work_ + "\\Backup", work_,
+                                        DFX_ERROR_FOLDER_OUTSIDE_USER);
     EXPECT_EQ(outsideBefore, ReadWinTree(outside));
     EXPECT_EQ(workBefore, ReadWinTree(work_));
 }
@@ -268,15 +264,7 @@ TEST_F(Win32Favorites, NobodyLoggedOnOrNoMachineTouchesNothing) {
                 machine_.SetString(HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", c.user));
         }
         EXPECT_FALSE(DfxHasActiveLogon(c.machine) && !DfxGetLoggedOnUserSid(c.machine).empty());
-        SetLastError(0);
-        EXPECT_FALSE(DfxBackupUserShellFolder(c.machine, work_ + "\\Backup", DFX_FAVORITES_FOLDER,
-                                              true, true));
-        EXPECT_EQ(c.error, GetLastError());
-        EXPECT_FALSE(
-            DfxRestoreUserShellFolder(c.machine, source, DFX_FAVORITES_FOLDER, "", true, true));
-        EXPECT_EQ(c.error, GetLastError());
-        EXPECT_FALSE(DfxClearUserShellFolder(c.machine, "", DFX_FAVORITES_FOLDER));
-        EXPECT_EQ(c.error, GetLastError());
+        testsupport::ExpectEveryActionFails(c.machine, work_ + "\\Backup", source, c.error);
         EXPECT_EQ(workBefore, ReadWinTree(work_)) << "the backup folder is not made";
         EXPECT_EQ(before_, ReadWinTree(favorites_));
     }
@@ -291,29 +279,15 @@ TEST_F(Win32Favorites, TheCommandLineRunsOnThisComputer) {
     std::string cli = DfxExecutablePath();
     cli = cli.substr(0, cli.find_last_of("\\/") + 1) + "quillmark-cli.exe";
     const std::string backups = work_ + "\\cli";
-    auto run = [&](const std::string& args) {
-        std::string commandLine =
-            "\"" + cli + "\" backup " + machine_.Name() + " --folder \"" + backups + "\" " + args;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessA(cli.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &process)) {
-            ADD_FAILURE() << "cannot start " << cli << ": error " << GetLastError();
-            return DWORD{99};
-        }
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 99;
-        GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return code;
+    auto run = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"backup", machine_.Name(), "--folder", backups};
+        args.insert(args.end(), options.begin(), options.end());
+        return testsupport::ChildExitCode(testsupport::SpawnProgram(cli, args));
     };
-    EXPECT_EQ(1u, run("--dry-run"));
+    EXPECT_EQ(1, run({"--dry-run"}));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(backups.c_str())) << "a dry run";
-    EXPECT_EQ(1u, run("--report \"" + work_ + "\\report.csv\""));
-    const DWORD dropped = testsupport::FolderMarksDropped(work_);
-    EXPECT_EQ(WithoutFolderMarks(before_, dropped),
-              WithoutFolderMarks(ReadWinTree(backups + "\\" + machine_.Name()), dropped));
+    EXPECT_EQ(1, run({"--report", work_ + "\\report.csv"}));
+    EXPECT_EQ(WithoutFolderMarks(before_, dropped_),
+              WithoutFolderMarks(ReadWinTree(backups + "\\" + machine_.Name()), dropped_));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((work_ + "\\report.csv").c_str()));
 }

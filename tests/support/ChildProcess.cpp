@@ -7,16 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
-
 extern char** environ;
 
 namespace testsupport {
 
-ChildProcess SpawnTest(const std::string& test,
-                       const std::vector<std::pair<std::string, std::string>>& env) {
-    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test,
-                                     "--gtest_also_run_disabled_tests"};
+ChildProcess SpawnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const Environment& env) {
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
         vars.emplace_back(*e);
@@ -35,18 +33,28 @@ ChildProcess SpawnTest(const std::string& test,
     }
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
         return -1;
     }
     return pid;
 }
 
-bool ChildPassed(ChildProcess child) {
+ChildProcess SpawnTest(const std::string& test, const Environment& env) {
+    return SpawnProgram("/proc/self/exe",
+                        {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"}, env);
+}
+
+int ChildExitCode(ChildProcess child) {
     int status = 0;
-    if (child <= 0 || waitpid(static_cast<pid_t>(child), &status, 0) != child) {
-        return false;
+    if (child <= 0 || waitpid(static_cast<pid_t>(child), &status, 0) != child ||
+        !WIFEXITED(status)) {
+        return -1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WEXITSTATUS(status);
+}
+
+bool ChildPassed(ChildProcess child) {
+    return ChildExitCode(child) == 0;
 }
 
 void DelayFileWrites(int milliseconds) {

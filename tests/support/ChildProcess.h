@@ -13,9 +13,16 @@ namespace testsupport {
 // The child's process id (POSIX) or process handle (Windows); -1 when it could not start.
 using ChildProcess = std::intptr_t;
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Starts `program` with `arguments`, each handed over as one argument whatever
+// its spaces, and `env` added to this process's environment.
+ChildProcess SpawnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const Environment& env = {});
 // Starts "this program --gtest_filter=<test>" with `env` added to its environment.
-ChildProcess SpawnTest(const std::string& test,
-                       const std::vector<std::pair<std::string, std::string>>& env);
+ChildProcess SpawnTest(const std::string& test, const Environment& env);
+// Waits for the child; its exit code, or -1 when it did not start or did not exit.
+int ChildExitCode(ChildProcess child);
 // Waits for the child; true when its test passed.
 bool ChildPassed(ChildProcess child);
 // Makes each file write of this process wait `milliseconds` between its seek

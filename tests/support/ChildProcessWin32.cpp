@@ -6,11 +6,34 @@
 
 namespace testsupport {
 
-ChildProcess SpawnTest(const std::string& test,
-                       const std::vector<std::pair<std::string, std::string>>& env) {
-    const std::string self = DfxExecutablePath();
-    std::string commandLine =
-        "\"" + self + "\" --gtest_filter=" + test + " --gtest_also_run_disabled_tests";
+namespace {
+
+// One argument as the C runtime splits a command line: in quotes, a quote and
+// the backslashes before it (or before the closing quote) escaped.
+void AppendArgument(std::string& commandLine, const std::string& argument) {
+    commandLine += " \"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        commandLine.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        commandLine += c;
+        backslashes = 0;
+    }
+    commandLine.append(backslashes * 2, '\\');
+    commandLine += '"';
+}
+
+} // namespace
+
+ChildProcess SpawnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const Environment& env) {
+    std::string commandLine = "\"" + program + "\"";
+    for (const std::string& argument : arguments) {
+        AppendArgument(commandLine, argument);
+    }
     // This process's environment and the additions, each "NAME=value" ended by
     // a zero, the whole block by another.
     std::string block;
@@ -27,24 +50,33 @@ ChildProcess SpawnTest(const std::string& test,
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, block.data(),
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        block.data(), nullptr, &startup, &process)) {
         return -1;
     }
     CloseHandle(process.hThread);
     return reinterpret_cast<ChildProcess>(process.hProcess);
 }
 
-bool ChildPassed(ChildProcess child) {
+ChildProcess SpawnTest(const std::string& test, const Environment& env) {
+    return SpawnProgram(DfxExecutablePath(),
+                        {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"}, env);
+}
+
+int ChildExitCode(ChildProcess child) {
     if (child == -1) {
-        return false;
+        return -1;
     }
     HANDLE process = reinterpret_cast<HANDLE>(child);
-    DWORD code = 1;
-    bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
-                 GetExitCodeProcess(process, &code);
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process, &code);
     CloseHandle(process);
-    return ended && code == 0;
+    return ended ? static_cast<int>(code) : -1;
+}
+
+bool ChildPassed(ChildProcess child) {
+    return ChildExitCode(child) == 0;
 }
 
 void DelayFileWrites(int /*milliseconds*/) {}

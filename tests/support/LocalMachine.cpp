@@ -149,8 +149,12 @@ bool LocalMachine::Save(HKEY root, const std::string& key, const std::string& na
     }
     SavedValue saved{root, key, name, false, REG_NONE, {}};
     DWORD size = 0;
-    if (RegQueryValueExA(open.Handle(), name.c_str(), nullptr, &saved.Type, nullptr, &size) ==
-        ERROR_SUCCESS) {
+    const LONG found =
+        RegQueryValueExA(open.Handle(), name.c_str(), nullptr, &saved.Type, nullptr, &size);
+    if (found != ERROR_SUCCESS && found != ERROR_FILE_NOT_FOUND) {
+        return false; // only a value known to be absent is put back by deleting it
+    }
+    if (found == ERROR_SUCCESS) {
         saved.Data.resize(size);
         saved.Existed = RegQueryValueExA(open.Handle(), name.c_str(), nullptr, &saved.Type,
                                          saved.Data.data(), &size) == ERROR_SUCCESS;
