@@ -23,7 +23,7 @@ namespace {
 void LoadDefaultEnumFile(const TStartupTargets& targets) {
     try {
         const std::string fileName =
-            targets.RegIni->ReadString(DFX_SETTINGS_SECTION, "DefaultEnumFile", "");
+            targets.RegIni->ReadString(DFX_SETTINGS_SECTION, DFX_DEFAULT_ENUM_FILE, "");
         std::string error;
         if (!fileName.empty()) {
             DfxLoadEnumFile(targets.TreeView, fileName, error); // failures stay quiet here
@@ -37,7 +37,7 @@ void LoadDefaultEnumFile(const TStartupTargets& targets) {
 
 void StartupSequence(const TStartupTargets& targets) {
     targets.CopyFolderField->SetText(
-        targets.RegIni->ReadString(DFX_SETTINGS_SECTION, "CopyFavoritesFolder", ""));
+        targets.RegIni->ReadString(DFX_SETTINGS_SECTION, DFX_COPY_FAVORITES_FOLDER, ""));
     LoadDefaultEnumFile(targets);
     if (IsFirstRun()) {
         MarkFirstRun();
@@ -45,8 +45,9 @@ void StartupSequence(const TStartupTargets& targets) {
         DfxShellOpen(kDfxWebSite); // a notice only: no browser is no reason for a message
         WriteShowTips(true);
     }
-    targets.TipDialog->SetShowAtStart(ReadShowTips());
-    if (ReadShowTips()) {
+    const bool showTips = ReadShowTips();
+    targets.TipDialog->SetShowAtStart(showTips);
+    if (showTips) {
         targets.TipDialog->exec();
     }
     if (targets.TreeView->topLevelItemCount() == 0 &&

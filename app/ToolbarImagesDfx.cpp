@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -214,11 +213,5 @@ QImage DfxDrawToolbarImage(TToolbarImage image, int scale) {
 }
 
 QIcon DfxToolbarIcon(TToolbarImage image) {
-    QIcon icon;
-    for (int scale = 1; scale <= 2; ++scale) {
-        QPixmap pixmap = QPixmap::fromImage(DfxDrawToolbarImage(image, scale));
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return DfxIconAtScales([image](int scale) { return DfxDrawToolbarImage(image, scale); });
 }

@@ -39,7 +39,6 @@ TMainWindowPlaces Places(const bench::BenchLab& lab) {
 
 // An account that has started the program before: no notice, no tips.
 void SecondStart() {
-    TRegIniFile program(DFX_PROGRAM_KEY);
     MarkFirstRun();
     WriteShowTips(false);
 }
@@ -63,7 +62,7 @@ void BM_StartWithADefaultEnumFileOf100000Machines(benchmark::State& state) {
     lab.Write("../Network.dat", file);
     SecondStart();
     TRegIniFile(DFX_PROGRAM_KEY)
-        .WriteString("Settings", "DefaultEnumFile", lab.Root() + "/../Network.dat");
+        .WriteString(DFX_SETTINGS_SECTION, DFX_DEFAULT_ENUM_FILE, lab.Root() + "/../Network.dat");
     for (auto _ : state) {
         std::unique_ptr<TFrmMain> window = DfxCreateProgramForms(Places(lab));
         window->show();

@@ -137,7 +137,6 @@ QRect ToQRect(const TDfxRect& r) {
 
 struct SeamState {
     std::deque<int> answers;
-    std::string lastMessage;
     std::vector<std::string> messages;
 };
 SeamState& Seam() {
@@ -402,7 +401,6 @@ int DfxMessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons b
         }
     }
     SeamState& seam = Seam();
-    seam.lastMessage = message;
     seam.messages.push_back(message);
     if (!seam.answers.empty()) {
         int answer = seam.answers.front();
@@ -453,7 +451,9 @@ void TDfxMessageSeam::SetNextAnswer(int result) {
 }
 
 const std::string& TDfxMessageSeam::LastMessage() {
-    return Seam().lastMessage;
+    static const std::string none;
+    const std::vector<std::string>& messages = Seam().messages;
+    return messages.empty() ? none : messages.back();
 }
 
 const std::vector<std::string>& TDfxMessageSeam::Messages() {
@@ -466,6 +466,5 @@ int TDfxMessageSeam::AnswersLeft() {
 
 void TDfxMessageSeam::Forget() {
     Seam().answers.clear();
-    Seam().lastMessage.clear();
     Seam().messages.clear();
 }

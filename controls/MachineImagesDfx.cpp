@@ -131,14 +131,19 @@ QIcon DfxMachineImage(int index) {
     if (holder == nullptr) {
         holder = new TImageHolder(qApp);
         for (int i = 0; i < kDfxMachineImageCount; ++i) {
-            QIcon& icon = holder->Icons[static_cast<std::size_t>(i)];
-            // A picture per scale, so that the images stay sharp on a screen scaled by 2.
-            for (int scale = 1; scale <= 2; ++scale) {
-                QPixmap pixmap = QPixmap::fromImage(DfxDrawMachineImage(i, scale));
-                pixmap.setDevicePixelRatio(scale);
-                icon.addPixmap(pixmap);
-            }
+            holder->Icons[static_cast<std::size_t>(i)] =
+                DfxIconAtScales([i](int scale) { return DfxDrawMachineImage(i, scale); });
         }
     }
     return holder->Icons[static_cast<std::size_t>(index)];
+}
+
+QIcon DfxIconAtScales(const std::function<QImage(int scale)>& draw) {
+    QIcon icon;
+    for (int scale = 1; scale <= 2; ++scale) {
+        QPixmap pixmap = QPixmap::fromImage(draw(scale));
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

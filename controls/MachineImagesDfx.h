@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QImage>
 
+#include <functional>
+
 class QBrush;
 class QPainter;
 class QRectF;
@@ -25,3 +27,6 @@ QIcon DfxMachineImage(int index);
 // globe filling the 16x16 square at the origin.
 void DfxDrawMonitor(QPainter& p, const QRectF& frame, const QBrush& screen);
 void DfxDrawGlobe(QPainter& p);
+// An icon holding `draw(scale)` at scales 1 and 2, so that it stays sharp on a
+// screen scaled by 2.
+QIcon DfxIconAtScales(const std::function<QImage(int scale)>& draw);

@@ -8,6 +8,7 @@ const char* const DFX_SETTINGS_PLACE =
 const char* const DFX_DEFAULT_ENUM_FILE = "DefaultEnumFile";
 const char* const DFX_DEFAULT_FOLDER = "DefaultFolder";
 const char* const DFX_ABORT_ON_FAILURE = "AbortOnFailure";
+const char* const DFX_COPY_FAVORITES_FOLDER = "CopyFavoritesFolder";
 const char* const DFX_MACHINES_AT_ONCE = "MachinesAtOnce";
 const char* const DFX_GIVE_UP_AFTER = "GiveUpAfterSeconds";
 const char* const DFX_LOOKUPS_IN_FLIGHT = "LookupsInFlight";

@@ -14,7 +14,9 @@ extern const char* const DFX_SETTINGS_PLACE;
 extern const char* const DFX_DEFAULT_ENUM_FILE; // "DefaultEnumFile"
 extern const char* const DFX_DEFAULT_FOLDER;    // "DefaultFolder"
 extern const char* const DFX_ABORT_ON_FAILURE;  // "AbortOnFailure"
-extern const char* const DFX_MACHINES_AT_ONCE;  // "MachinesAtOnce": 1 to kMaxMachinesAtOnce
+// "CopyFavoritesFolder": the folder last chosen to copy into every user's Favorites
+extern const char* const DFX_COPY_FAVORITES_FOLDER;
+extern const char* const DFX_MACHINES_AT_ONCE; // "MachinesAtOnce": 1 to kMaxMachinesAtOnce
 extern const char* const DFX_GIVE_UP_AFTER; // "GiveUpAfterSeconds": 0 (never) to kMaxGiveUpSeconds
 // "LookupsInFlight": how many reverse look-ups an IP range scan has under way at once
 extern const char* const DFX_LOOKUPS_IN_FLIGHT;

@@ -35,7 +35,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QThread>
 #include <QTreeWidgetItemIterator>
 
@@ -115,7 +114,7 @@ void SnapMainWindow() {
             node->setSelected(true);
         }
     }
-    HandleEventsUntil([] { return true; });
+    QApplication::processEvents(); // what the last steps put in the queue, before the picture
     Grab(main.get(), "main-window-start");
 
     main->QueueCommands()->MachineQueueDragDrop(main->TreeView);
@@ -132,7 +131,7 @@ void SnapMainWindow() {
     });
     main->Runner()->tbStartChangeClick();
     HandleEventsUntil([&] { return !main->IsRunning(); });
-    HandleEventsUntil([] { return true; });
+    QApplication::processEvents(); // what the last steps put in the queue, before the picture
     Grab(main.get(), "main-window-after-run");
 
     queue->SetSelected(1, true);
